@@ -1,0 +1,57 @@
+// The five typo generators and the runs that drive them over a LineList.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "typo/line_list.h"
+#include "typo/neighbour_table.h"
+#include "typo/variant_writer.h"
+
+namespace typo {
+
+// Each generator writes the variants of one line, in its fixed order, to `out`.
+void MissingLetterTypos(std::string_view line, VariantWriter& out);
+void SwappedLetterTypos(std::string_view line, VariantWriter& out);
+void DoubledLetterTypos(std::string_view line, VariantWriter& out);
+void WrongKeyTypos(std::string_view line, const NeighbourTable& dic, VariantWriter& out);
+void ExtraKeyTypos(std::string_view line, const NeighbourTable& dic, VariantWriter& out);
+
+enum class TypoKind { MissingLetter, SwappedLetter, WrongKey, DoubledLetter, ExtraKey };
+
+// The stages of a combined run, in order.
+inline constexpr TypoKind kComboOrder[] = {TypoKind::MissingLetter, TypoKind::SwappedLetter,
+                                           TypoKind::WrongKey, TypoKind::DoubledLetter,
+                                           TypoKind::ExtraKey};
+
+// One generator, ready to run: its kind and, for the keyboard kinds, the table it reads.
+struct Generator {
+  TypoKind kind;
+  const NeighbourTable* dic = nullptr;  // required for WrongKey and ExtraKey
+
+  void operator()(std::string_view line, VariantWriter& out) const;
+  // Exact size of the variants of `line`, computed without producing them.
+  OutputSize Measure(std::string_view line) const;
+  // Exact size of the variants of every line of `text` (LF-terminated lines).
+  OutputSize MeasureText(std::string_view text) const;
+  // Variants of every line of `text`, in order.
+  void Generate(std::string_view text, VariantWriter& out) const;
+};
+
+// The variants of one line as strings (tests and small callers).
+std::vector<std::string> Variants(const Generator& g, std::string_view line);
+
+// Runs `g` over every input line and appends the variants to `output`, in one update batch;
+// clears `output` first when `clearFirst`. Throws (leaving both lists unchanged) when
+// `output.Prepare` refuses the result's size.
+void RunGenerator(const Generator& g, const LineList& input, LineList& output, bool clearFirst);
+
+// Clears `output` once, then runs the five generators in kComboOrder, each in its own update
+// batch, calling `pause` between two stages (four times). The size of the whole result is
+// checked before anything changes.
+void ComboRun(const NeighbourTable& dic, const LineList& input, LineList& output,
+              const std::function<void()>& pause = {});
+
+}  // namespace typo

@@ -1,0 +1,128 @@
+// LineList: the ordered lines of one text box, as the typo runs see them. Text is UTF-8 and a
+// line never holds its line break (LF). The bulk operations (Text, AddBlock) let a run read and
+// write a whole list at once; their defaults go through the per-line operations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace typo {
+
+// Size of a block of lines: the number of lines and their UTF-8 bytes, line breaks included.
+struct OutputSize {
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+  OutputSize& operator+=(const OutputSize& o) {
+    lines += o.lines;
+    bytes += o.bytes;
+    return *this;
+  }
+  friend bool operator==(const OutputSize&, const OutputSize&) = default;
+};
+
+class LineList {
+ public:
+  virtual ~LineList() = default;
+
+  // Lines, not counting the empty line after a final line break; an empty list has none.
+  virtual std::size_t Count() const = 0;
+  // Line i (from 0), without its line break.
+  virtual std::string Get(std::size_t i) const = 0;
+  // Appends `s` as the new last line; the text then ends with a line break.
+  virtual void Add(std::string_view s) = 0;
+  virtual void Clear() = 0;
+
+  // Update batches nest; only the outermost pair reaches OnBeginUpdate/OnEndUpdate.
+  void BeginUpdate() {
+    if (updateDepth_++ == 0) OnBeginUpdate();
+  }
+  void EndUpdate() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0) OnEndUpdate();
+  }
+  bool Updating() const noexcept { return updateDepth_ > 0; }
+
+  // Clear, then add every line of `other`, in one update batch.
+  void Assign(const LineList& other);
+
+  // Every line followed by LF: the whole list in one string ("" when empty).
+  virtual std::string Text() const;
+  // Appends `block`, which holds `lines` lines each followed by LF; same result as Add per line.
+  virtual void AddBlock(std::string_view block, std::uint64_t lines);
+  // Called before a run appends `incoming` (after clearing the list first when `replacing`).
+  // A list that cannot hold the result throws here, before anything has changed.
+  virtual void Prepare(const OutputSize& incoming, bool replacing) {
+    (void)incoming;
+    (void)replacing;
+  }
+
+ protected:
+  virtual void OnBeginUpdate() {}
+  virtual void OnEndUpdate() {}
+
+ private:
+  int updateDepth_ = 0;
+};
+
+// Ends an update batch on every path out of a scope.
+class UpdateBatch {
+ public:
+  explicit UpdateBatch(LineList& list) : list_(list) { list_.BeginUpdate(); }
+  ~UpdateBatch() { list_.EndUpdate(); }
+  UpdateBatch(const UpdateBatch&) = delete;
+  UpdateBatch& operator=(const UpdateBatch&) = delete;
+
+ private:
+  LineList& list_;
+};
+
+// Lines kept in memory as one UTF-8 string, each line followed by LF.
+class MemoryLineList : public LineList {
+ public:
+  MemoryLineList() = default;
+  // From box text: lines split at LF; a final LF ends the last line.
+  explicit MemoryLineList(std::string_view text);
+  MemoryLineList(std::initializer_list<std::string_view> lines);
+
+  std::size_t Count() const override;
+  std::string Get(std::size_t i) const override;
+  void Add(std::string_view s) override;
+  void Clear() override;
+  std::string Text() const override { return text_; }
+  void AddBlock(std::string_view block, std::uint64_t lines) override;
+
+  std::string_view View() const noexcept { return text_; }
+  std::string_view Line(std::size_t i) const;
+  std::vector<std::string> Lines() const;
+
+ private:
+  void Index() const;
+  std::string text_;
+  mutable std::vector<std::size_t> starts_;  // start of each line, built on demand
+  mutable bool indexed_ = true;
+};
+
+// Calls f(line) for each LF-terminated line of `text` (a final line without LF counts too).
+template <class F>
+void ForEachLine(std::string_view text, F&& f) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) {
+      f(text.substr(pos));
+      return;
+    }
+    f(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+}
+
+// Line breaks CRLF and a lone CR become LF, as when text is pasted into a box.
+std::string NormalizeLineEnds(std::string_view text);
+
+// "Not enough memory: the result would have 4,500,000 lines (1.3 TB)"
+std::string OversizeMessage(const OutputSize& size);
+
+}  // namespace typo

@@ -1,0 +1,87 @@
+// VariantWriter: where generators put their variants. Each variant is built from up to four
+// pieces straight into a block buffer, followed by LF; full blocks go to a BlockSink. Nothing is
+// allocated per variant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace typo {
+
+class BlockSink {
+ public:
+  virtual ~BlockSink() = default;
+  // `block` holds `lines` lines, each followed by LF.
+  virtual void Write(std::string_view block, std::uint64_t lines) = 0;
+};
+
+class VariantWriter {
+ public:
+  static constexpr std::size_t kDefaultBlock = std::size_t{1} << 20;
+
+  explicit VariantWriter(BlockSink& sink, std::size_t blockSize = kDefaultBlock)
+      : sink_(sink), capacity_(blockSize ? blockSize : 1), buf_(new char[capacity_]) {}
+  VariantWriter(const VariantWriter&) = delete;
+  VariantWriter& operator=(const VariantWriter&) = delete;
+
+  // Appends a + b + c + d and a line break as one line.
+  void Line(std::string_view a, std::string_view b = {}, std::string_view c = {},
+            std::string_view d = {}) {
+    const std::size_t need = a.size() + b.size() + c.size() + d.size() + 1;
+    if (capacity_ - used_ < need) MakeRoom(need);
+    char* p = buf_.get() + used_;
+    p = Put(p, a);
+    p = Put(p, b);
+    p = Put(p, c);
+    p = Put(p, d);
+    *p++ = '\n';
+    used_ = static_cast<std::size_t>(p - buf_.get());
+    ++lines_;
+  }
+
+  // Hands the buffered lines to the sink.
+  void Flush() {
+    if (lines_ == 0) return;
+    const std::uint64_t n = lines_;
+    const std::size_t used = used_;
+    lines_ = 0;
+    used_ = 0;
+    sink_.Write(std::string_view(buf_.get(), used), n);
+  }
+
+ private:
+  static char* Put(char* p, std::string_view s) {
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+  }
+  void MakeRoom(std::size_t need) {
+    Flush();
+    if (need > capacity_) {
+      buf_.reset(new char[need]);
+      capacity_ = need;
+    }
+  }
+
+  BlockSink& sink_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t used_ = 0;
+  std::uint64_t lines_ = 0;
+};
+
+// A sink that gathers everything into one string (tests, small outputs).
+class StringSink : public BlockSink {
+ public:
+  void Write(std::string_view block, std::uint64_t lines) override {
+    text.append(block);
+    count += lines;
+  }
+  std::string text;
+  std::uint64_t count = 0;
+};
+
+}  // namespace typo
