@@ -18,12 +18,13 @@ class NeighbourTable {
   };
   struct Entry {
     char32_t key;
-    std::u32string items;              // neighbour string, as stored
+    std::u32string items;               // neighbour string, as stored
     std::vector<Neighbour> neighbours;  // the same, one UTF-8 string per character
     std::size_t neighbourBytes = 0;     // sum of the neighbours' UTF-8 lengths
   };
 
-  // Adds an entry; throws std::invalid_argument("Duplicates not allowed") for a key already present.
+  // Adds an entry; throws std::invalid_argument("Duplicates not allowed") for a key already
+  // present.
   void Add(char32_t key, std::u32string_view neighbours);
   bool ContainsKey(char32_t key) const noexcept { return Find(key) != nullptr; }
   // The neighbour string of `key`; throws std::out_of_range("Item not found") for a missing key.

@@ -1,0 +1,186 @@
+#include "typo/generators.h"
+
+#include <stdexcept>
+
+#include "typo/utf8.h"
+
+namespace typo {
+
+void MissingLetterTypos(std::string_view s, VariantWriter& out) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    out.Line(s.substr(0, i), s.substr(i + len));
+    i += len;
+  }
+}
+
+void SwappedLetterTypos(std::string_view s, VariantWriter& out) {
+  if (s.empty()) return;
+  std::size_t i = 0;
+  std::size_t len = CharLength(s, 0);
+  while (i + len < s.size()) {
+    const std::size_t j = i + len;
+    const std::size_t next = CharLength(s, j);
+    out.Line(s.substr(0, i), s.substr(j, next), s.substr(i, len), s.substr(j + next));
+    i = j;
+    len = next;
+  }
+}
+
+void DoubledLetterTypos(std::string_view s, VariantWriter& out) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    out.Line(s.substr(0, i + len), s.substr(i));
+    i += len;
+  }
+}
+
+void WrongKeyTypos(std::string_view s, const NeighbourTable& dic, VariantWriter& out) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    if (const auto* e = dic.Find(CharAt(s, i, len))) {
+      const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
+      for (const auto& m : e->neighbours) out.Line(head, m.utf8, tail);
+    }
+    i += len;
+  }
+}
+
+void ExtraKeyTypos(std::string_view s, const NeighbourTable& dic, VariantWriter& out) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    if (const auto* e = dic.Find(CharAt(s, i, len))) {
+      const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
+      const std::string_view before = s.substr(0, i), from = s.substr(i);
+      for (const auto& m : e->neighbours) {
+        out.Line(upTo, m.utf8, after);
+        out.Line(before, m.utf8, from);
+      }
+    }
+    i += len;
+  }
+}
+
+namespace {
+
+const NeighbourTable& Table(const Generator& g) {
+  if (!g.dic) throw std::invalid_argument("No neighbour table");
+  return *g.dic;
+}
+
+}  // namespace
+
+void Generator::operator()(std::string_view line, VariantWriter& out) const {
+  switch (kind) {
+    case TypoKind::MissingLetter:
+      return MissingLetterTypos(line, out);
+    case TypoKind::SwappedLetter:
+      return SwappedLetterTypos(line, out);
+    case TypoKind::WrongKey:
+      return WrongKeyTypos(line, Table(*this), out);
+    case TypoKind::DoubledLetter:
+      return DoubledLetterTypos(line, out);
+    case TypoKind::ExtraKey:
+      return ExtraKeyTypos(line, Table(*this), out);
+  }
+}
+
+OutputSize Generator::Measure(std::string_view s) const {
+  const std::uint64_t b = s.size();
+  switch (kind) {
+    case TypoKind::MissingLetter: {
+      const std::uint64_t n = CharCount(s);
+      return {n, n * b - b + n};  // each character is left out once
+    }
+    case TypoKind::SwappedLetter: {
+      const std::uint64_t n = CharCount(s);
+      return n < 2 ? OutputSize{} : OutputSize{n - 1, (n - 1) * (b + 1)};
+    }
+    case TypoKind::DoubledLetter: {
+      const std::uint64_t n = CharCount(s);
+      return {n, n * (b + 1) + b};  // each character is written twice once
+    }
+    case TypoKind::WrongKey:
+    case TypoKind::ExtraKey: {
+      const NeighbourTable& dic = Table(*this);
+      OutputSize size;
+      for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = CharLength(s, i);
+        if (const auto* e = dic.Find(CharAt(s, i, len))) {
+          const std::uint64_t k = e->neighbours.size();
+          if (kind == TypoKind::WrongKey)
+            size += {k, k * (b - len + 1) + e->neighbourBytes};
+          else
+            size += {2 * k, 2 * (k * (b + 1) + e->neighbourBytes)};
+        }
+        i += len;
+      }
+      return size;
+    }
+  }
+  return {};
+}
+
+OutputSize Generator::MeasureText(std::string_view text) const {
+  OutputSize size;
+  ForEachLine(text, [&](std::string_view line) { size += Measure(line); });
+  return size;
+}
+
+void Generator::Generate(std::string_view text, VariantWriter& out) const {
+  ForEachLine(text, [&](std::string_view line) { (*this)(line, out); });
+}
+
+std::vector<std::string> Variants(const Generator& g, std::string_view line) {
+  StringSink sink;
+  VariantWriter out(sink);
+  g(line, out);
+  out.Flush();
+  std::vector<std::string> variants;
+  ForEachLine(sink.text, [&](std::string_view v) { variants.emplace_back(v); });
+  return variants;
+}
+
+namespace {
+
+// Hands each block of variants to a LineList.
+class LineListSink : public BlockSink {
+ public:
+  explicit LineListSink(LineList& list) : list_(list) {}
+  void Write(std::string_view block, std::uint64_t lines) override { list_.AddBlock(block, lines); }
+
+ private:
+  LineList& list_;
+};
+
+}  // namespace
+
+void RunGenerator(const Generator& g, const LineList& input, LineList& output, bool clearFirst) {
+  const std::string text = input.Text();  // the input lines are taken once, at the start
+  output.Prepare(g.MeasureText(text), clearFirst);
+  if (clearFirst) output.Clear();
+  UpdateBatch batch(output);
+  LineListSink sink(output);
+  VariantWriter out(sink);
+  g.Generate(text, out);
+  out.Flush();
+}
+
+void ComboRun(const NeighbourTable& dic, const LineList& input, LineList& output,
+              const std::function<void()>& pause) {
+  OutputSize total;
+  {
+    const std::string text = input.Text();
+    for (TypoKind kind : kComboOrder) total += Generator{kind, &dic}.MeasureText(text);
+  }
+  output.Prepare(total, true);
+  output.Clear();
+  bool first = true;
+  for (TypoKind kind : kComboOrder) {
+    if (!first && pause) pause();
+    first = false;
+    RunGenerator(Generator{kind, &dic}, input, output, false);
+  }
+}
+
+}  // namespace typo
