@@ -1,0 +1,23 @@
+// typogen: standard input, output and error wired to the in-process core.
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "cli/typogen_main.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  typogen::SystemInput in(STDIN_FILENO);
+  typogen::FdSink out(STDOUT_FILENO);
+  std::string err;
+  const int rc = typogen::TypogenMain(args, in, out, err);
+  for (std::size_t done = 0; done < err.size();) {
+    const ssize_t n = ::write(STDERR_FILENO, err.data() + done, err.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return rc;
+}

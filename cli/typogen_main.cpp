@@ -1,0 +1,285 @@
+#include "cli/typogen_main.h"
+
+#include <fcntl.h>
+#include <unicode/utf8.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "typo/dedupe.h"
+#include "typo/generators.h"
+#include "typo/line_list.h"
+#include "typo/neighbour_table.h"
+#include "typo/version.h"
+
+namespace typogen {
+namespace {
+
+using typo::TypoKind;
+
+struct Verb {
+  const char* name;
+  const char* help;
+  std::vector<TypoKind> kinds;  // none: dedupe
+};
+
+// Same order as the combined run, so "in the order above" holds in the usage.
+const std::vector<Verb>& Verbs() {
+  static const std::vector<Verb> verbs = {
+      {"missing", "a letter left out", {TypoKind::MissingLetter}},
+      {"swapped", "two neighbouring letters exchanged", {TypoKind::SwappedLetter}},
+      {"wrong-key",
+       "a letter struck on a neighbouring key (Turkish Q keyboard)",
+       {TypoKind::WrongKey}},
+      {"doubled", "a letter typed twice", {TypoKind::DoubledLetter}},
+      {"extra-key", "a neighbouring key struck together with the letter", {TypoKind::ExtraKey}},
+      {"combo", "all five kinds, in the order above",
+       std::vector<TypoKind>(std::begin(typo::kComboOrder), std::end(typo::kComboOrder))},
+      {"dedupe", "the input lines sorted, one of each group that differ only in case", {}},
+  };
+  return verbs;
+}
+
+bool ReadFd(int fd, std::string& data, std::string& error) {
+  std::vector<char> buf(std::size_t{1} << 16);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n > 0) {
+      data.append(buf.data(), static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+}
+
+// Offset of the first ill-formed UTF-8 sequence (overlong, surrogate, out of range, truncated),
+// or npos when `s` is valid.
+std::size_t FirstInvalidByte(std::string_view s) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    if (c < 0) return start;
+  }
+  return std::string_view::npos;
+}
+
+// Line number (from 1) of byte `offset`: LF, CRLF and a lone CR each end a line.
+std::size_t LineOf(std::string_view s, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
+
+void WriteText(typo::BlockSink& out, std::string_view text) {
+  if (text.empty()) return;
+  out.Write(text, static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')));
+}
+
+// Reads every input in order into one text of LF-terminated lines, as the input box would hold
+// it. Returns 0, or an exit code with the message in `err`.
+int ReadInput(const std::vector<std::string>& files, InputSource& in, std::string& text,
+              std::string& err) {
+  static const std::vector<std::string> kStdinOnly = {"-"};
+  for (const std::string& name : files.empty() ? kStdinOnly : files) {
+    const std::string shown = name == "-" ? std::string(kStdinName) : name;
+    std::string data, error;
+    if (!in.Read(name, data, error)) {
+      err = "typogen: " + shown + ": " + error + "\n";
+      return kExitNoInput;
+    }
+    std::string_view view = data;
+    if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);  // a BOM is no text
+    if (const std::size_t bad = FirstInvalidByte(view); bad != std::string_view::npos) {
+      err = "typogen: " + shown + ":" + std::to_string(LineOf(view, bad)) + ": invalid UTF-8\n";
+      return kExitDataErr;
+    }
+    if (view.empty()) continue;
+    text += typo::NormalizeLineEnds(view);
+    // A last line without a line break still ends with its file.
+    if (text.back() != '\n') text += '\n';
+  }
+  return kExitOk;
+}
+
+int Run(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
+        std::string& err) {
+  CLI::App app{"", "typogen"};
+  app.set_version_flag("--version", std::string("typogen ") + typo::kVersion);
+  app.require_subcommand(1);
+  std::vector<std::string> files;
+  bool removeDuplicates = false;
+  std::vector<std::pair<CLI::App*, const Verb*>> subs;
+  for (const Verb& verb : Verbs()) {
+    CLI::App* sub = app.add_subcommand(verb.name, verb.help);
+    if (!verb.kinds.empty())
+      sub->add_flag("-u,--remove-duplicates", removeDuplicates)->disable_flag_override();
+    sub->add_option("FILE", files);
+    subs.emplace_back(sub, &verb);
+  }
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForVersion& e) {
+    WriteText(out, std::string(e.what()) + "\n");
+    return kExitOk;
+  } catch (const CLI::Success&) {  // --help, on its own or after a verb
+    WriteText(out, Usage());
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    if (!args.empty() && !args[0].starts_with("-") &&
+        std::none_of(Verbs().begin(), Verbs().end(),
+                     [&](const Verb& v) { return args[0] == v.name; }))
+      message = "unknown verb '" + args[0] + "'";
+    else if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr)
+      message = "no verb given";
+    else if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z')
+      message[0] = static_cast<char>(message[0] - 'A' + 'a');
+    err = "typogen: " + message + "\n" + Usage();
+    return kExitUsage;
+  }
+
+  const Verb* verb = nullptr;
+  for (const auto& [sub, v] : subs)
+    if (sub->parsed()) verb = v;
+  if (verb == nullptr) {  // require_subcommand rules this out
+    err = "typogen: no verb given\n" + Usage();
+    return kExitUsage;
+  }
+
+  std::string text;
+  if (const int rc = ReadInput(files, in, text, err); rc != kExitOk) return rc;
+
+  if (verb->kinds.empty()) {
+    const typo::LineCollator collator(typo::UserCollationLocale());
+    WriteText(out, typo::RemoveDuplicatesText(text, collator));
+    return kExitOk;
+  }
+
+  const typo::NeighbourTable dic = typo::MakeTurkishQ();
+  if (!removeDuplicates) {
+    // Streams: only one block of output is in memory at a time.
+    typo::VariantWriter writer(out);
+    for (const TypoKind kind : verb->kinds) typo::Generator{kind, &dic}.Generate(text, writer);
+    writer.Flush();
+    return kExitOk;
+  }
+
+  typo::OutputSize size;
+  for (const TypoKind kind : verb->kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
+  typo::StringSink all;
+  all.text.reserve(static_cast<std::size_t>(size.bytes));
+  {
+    typo::VariantWriter writer(all);
+    for (const TypoKind kind : verb->kinds) typo::Generator{kind, &dic}.Generate(text, writer);
+    writer.Flush();
+  }
+  std::string().swap(text);
+  const typo::LineCollator collator(typo::UserCollationLocale());
+  WriteText(out, typo::RemoveDuplicatesText(all.text, collator));
+  return kExitOk;
+}
+
+}  // namespace
+
+bool SystemInput::Read(const std::string& name, std::string& data, std::string& error) {
+  if (name == "-") return ReadFd(stdinFd_, data, error);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const bool ok = ReadFd(fd, data, error);
+  ::close(fd);
+  return ok;
+}
+
+WriteError::WriteError(int e)
+    : std::runtime_error(std::string("cannot write the output: ") + std::strerror(e)), error(e) {}
+
+void FdSink::Write(std::string_view block, std::uint64_t /*lines*/) {
+  const char* p = block.data();
+  std::size_t left = block.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, p, std::min<std::size_t>(left, std::size_t{1} << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw WriteError(errno);
+    }
+    if (n == 0) throw WriteError(EIO);
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+std::string Usage() {
+  std::string s =
+      "Usage: typogen VERB [-u|--remove-duplicates] [FILE...]\n"
+      "       typogen dedupe [FILE...]\n"
+      "       typogen --help | --version\n"
+      "\n"
+      "Writes the likely misspellings of each input line, one variant per line: the text\n"
+      "the Brisvane Typo Generator's output box holds after the same button.\n"
+      "\n"
+      "Verbs:\n";
+  for (const Verb& v : Verbs()) {
+    std::string name = v.name;
+    name.resize(11, ' ');
+    s += "  " + name + v.help + "\n";
+  }
+  s += "\n"
+       "Options:\n"
+       "  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
+       "                           that differ only in case\n"
+       "  -h, --help               show this help\n"
+       "      --version            show the version\n"
+       "\n"
+       "FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
+       "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n"
+       "\n"
+       "Exit status: 0 success, 2 bad arguments, 65 invalid UTF-8, 66 unreadable input,\n"
+       "74 write error.\n";
+  return s;
+}
+
+int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
+                std::string& err) {
+  err.clear();
+  try {
+    return Run(args, in, out, err);
+  } catch (const WriteError& e) {
+    if (e.error == EPIPE) return kExitBrokenPipe;  // the reader has all it wanted
+    err = std::string("typogen: ") + e.what() + "\n";
+    return kExitIoErr;
+  } catch (const std::bad_alloc&) {
+    err = "typogen: out of memory\n";
+    return kExitSoftware;
+  } catch (const std::exception& e) {
+    err = std::string("typogen: ") + e.what() + "\n";
+    return kExitSoftware;
+  }
+}
+
+}  // namespace typogen

@@ -1,0 +1,514 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/typogen_main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+// Standard input from a string; files from the real file system.
+class TestInput : public typogen::SystemInput {
+ public:
+  explicit TestInput(std::string stdinText) : stdin_(std::move(stdinText)) {}
+  bool Read(const std::string& name, std::string& data, std::string& error) override {
+    if (name != "-") return SystemInput::Read(name, data, error);
+    data = std::move(stdin_);  // a second "-" finds standard input at its end
+    stdin_.clear();
+    return true;
+  }
+
+ private:
+  std::string stdin_;
+};
+
+struct Result {
+  int rc;
+  std::string out;
+  std::string err;
+};
+
+Result RunTypogen(const Args& args, const std::string& stdinText = "") {
+  TestInput in(stdinText);
+  typo::StringSink out;
+  Result r;
+  r.rc = typogen::TypogenMain(args, in, out, r.err);
+  r.out = out.text;
+  return r;
+}
+
+// Sets an environment variable for one scope, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A temporary folder for input files.
+class TypogenFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "typogen_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string File(const std::string& name, const std::string& content) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << content;
+    return p.string();
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Every verb, byte for byte.
+
+struct VerbCase {
+  Args args;
+  std::string input;
+  std::string expected;
+};
+
+class Verbs : public ::testing::TestWithParam<VerbCase> {};
+
+TEST_P(Verbs, WriteExactlyTheBoxText) {
+  const VerbCase& c = GetParam();
+  ScopedEnv lcAll("LC_ALL", "en_US.UTF-8");
+  const Result r = RunTypogen(c.args, c.input);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, c.expected);
+}
+
+const std::string kComboAb =
+    "b\na\n"
+    "ba\n"
+    "qb\nwb\nsb\nzb\nav\nan\nag\nah\n"
+    "aab\nabb\n"
+    "aqb\nqab\nawb\nwab\nasb\nsab\nazb\nzab\nabv\navb\nabn\nanb\nabg\nagb\nabh\nahb\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Typogen, Verbs,
+    ::testing::Values(
+        VerbCase{{"missing"}, "kitap\n", "itap\nktap\nkiap\nkitp\nkita\n"},
+        VerbCase{{"swapped"}, "kitap\n", "iktap\nktiap\nkiatp\nkitpa\n"},
+        VerbCase{{"doubled"}, "kitap\n", "kkitap\nkiitap\nkittap\nkitaap\nkitapp\n"},
+        VerbCase{{"missing"}, "ab\nc\n", "b\na\n\n"}, VerbCase{{"missing"}, "a\n", "\n"},
+        VerbCase{{"swapped"}, "a\n", ""}, VerbCase{{"doubled"}, "a\n", "aa\n"},
+        VerbCase{{"missing"}, "book\n", "ook\nbok\nbok\nboo\n"},
+        VerbCase{{"swapped"}, "book\n", "obok\nbook\nboko\n"},
+        VerbCase{{"doubled"}, "book\n", "bbook\nboook\nboook\nbookk\n"},
+        VerbCase{{"missing"}, "Ali\n", "li\nAi\nAl\n"},
+        VerbCase{{"swapped"}, "Ali\n", "lAi\nAil\n"},
+        VerbCase{{"doubled"}, "Ali\n", "AAli\nAlli\nAlii\n"},
+        VerbCase{
+            {"wrong-key"}, "Ali\n", "Aki\nAşi\nAoi\nApi\nAöi\nAçi\nAlı\nAlş\nAl,\nAlğ\nAlü\nAl.\n"},
+        VerbCase{{"missing"}, "a b\n", " b\nab\na \n"},
+        VerbCase{{"swapped"}, "a b\n", " ab\nab \n"},
+        VerbCase{{"missing"}, "çiş\n", "iş\nçş\nçi\n"},
+        VerbCase{{"wrong-key"}, "ab\n", "qb\nwb\nsb\nzb\nav\nan\nag\nah\n"},
+        VerbCase{{"extra-key"},
+                 "ab\n",
+                 "aqb\nqab\nawb\nwab\nasb\nsab\nazb\nzab\n"
+                 "abv\navb\nabn\nanb\nabg\nagb\nabh\nahb\n"},
+        VerbCase{{"wrong-key"},
+                 "çiş\n",
+                 "öiş\n.iş\nliş\nşiş\n.iş\nçış\nçşş\nç,ş\nçğş\nçüş\nç.ş\n"
+                 "çil\nçii\nçip\nçiğ\nçiç\nçi.\n"},
+        VerbCase{{"wrong-key"}, "AB\n", ""}, VerbCase{{"extra-key"}, "AB\n", ""},
+        VerbCase{{"extra-key"}, "\"\n", "\"1\n1\"\n"}, VerbCase{{"combo"}, "ab\n", kComboAb},
+        // Empty lines give nothing and leave no gap.
+        VerbCase{{"missing"}, "\n\nab\n\n", "b\na\n"},
+        // A character outside the BMP is one character, never split.
+        VerbCase{{"missing"}, "a\U0001F600b\n", "\U0001F600b\nab\na\U0001F600\n"},
+        VerbCase{{"swapped"}, "a\U0001F600b\n", "\U0001F600ab\nab\U0001F600\n"},
+        VerbCase{{"doubled"}, "\U0001F600\n", "\U0001F600\U0001F600\n"},
+        VerbCase{{"wrong-key"}, "\U0001F600q\n", "\U0001F600w\n\U0001F6002\n\U0001F6001\n"},
+        VerbCase{{"extra-key"},
+                 "q\U0001F600\n",
+                 "qw\U0001F600\nwq\U0001F600\nq2\U0001F600\n2q\U0001F600\n"
+                 "q1\U0001F600\n1q\U0001F600\n"},
+        // Remove duplicates on the result, and on the input.
+        VerbCase{{"missing", "-u"}, "book\n", "bok\nboo\nook\n"},
+        VerbCase{{"missing", "--remove-duplicates"}, "aA\nAa\n", "A\n"},
+        VerbCase{
+            {"wrong-key", "-u"},
+            "çiş\n",
+            ".iş\nç,ş\nç.ş\nçğş\nçi.\nçiç\nçiğ\nçii\nçil\nçip\nçış\nçşş\nçüş\nliş\nöiş\nşiş\n"},
+        VerbCase{{"dedupe"}, "b\na\nB\n", "a\nb\n"},
+        VerbCase{{"dedupe"}, "Book\nbook\nBOOK\n", "Book\n"},
+        VerbCase{{"dedupe"}, "zil\ndal\nçay\ncam\n", "cam\nçay\ndal\nzil\n"},
+        VerbCase{{"dedupe"}, "é\ne\nE\n", "e\né\n"}, VerbCase{{"dedupe"}, "b\n\na\n\n", "\na\nb\n"},
+        VerbCase{{"dedupe"}, "i\nI\n", "i\n"},
+        // Empty input: nothing at all.
+        VerbCase{{"missing"}, "", ""}, VerbCase{{"combo"}, "", ""},
+        VerbCase{{"combo", "-u"}, "", ""}, VerbCase{{"dedupe"}, "", ""},
+        VerbCase{{"dedupe"}, "\n\n", "\n"}));
+
+TEST(Typogen, ComboRemoveDuplicatesIsDedupeOfCombo) {
+  ScopedEnv lcAll("LC_ALL", "tr_TR.UTF-8");
+  const std::string input = "kitap\nçiş\nAli\nbook\n";
+  const Result combo = RunTypogen({"combo"}, input);
+  ASSERT_EQ(combo.rc, 0);
+  const Result deduped = RunTypogen({"dedupe"}, combo.out);
+  const Result u = RunTypogen({"combo", "-u"}, input);
+  EXPECT_EQ(u.rc, 0);
+  EXPECT_EQ(u.out, deduped.out);
+  EXPECT_LT(u.out.size(), combo.out.size());
+}
+
+TEST(Typogen, DedupeFollowsTheUsersLocale) {
+  {
+    ScopedEnv lcAll("LC_ALL", "tr_TR.UTF-8");
+    EXPECT_EQ(RunTypogen({"dedupe"}, "ılık\nILIK\nince\nİnce\n").out, "ılık\nince\n");
+    EXPECT_EQ(RunTypogen({"dedupe"}, "i\nI\n").out, "I\ni\n");  // in Turkish I pairs with ı
+    EXPECT_EQ(RunTypogen({"missing", "-u"}, "Ia\n").out, "a\nI\n");
+  }
+  {
+    ScopedEnv lcAll("LC_ALL", nullptr);
+    ScopedEnv lcCollate("LC_COLLATE", "tr_TR.UTF-8");
+    ScopedEnv lang("LANG", "en_US.UTF-8");
+    EXPECT_EQ(RunTypogen({"dedupe"}, "i\nI\n").out, "I\ni\n");
+  }
+  {
+    ScopedEnv lcAll("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(RunTypogen({"dedupe"}, "ılık\nILIK\n").out, "ILIK\nılık\n");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line breaks, several inputs, byte order marks.
+
+struct InputCase {
+  const char* what;
+  std::string input;
+};
+
+class LineBreaks : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(LineBreaks, EndLinesLikeLf) {
+  const Result r = RunTypogen({"missing"}, GetParam().input);
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.out, "b\na\n\nd\nc\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Typogen, LineBreaks,
+                         ::testing::Values(InputCase{"LF", "ab\nx\ncd\n"},
+                                           InputCase{"CRLF", "ab\r\nx\r\ncd\r\n"},
+                                           InputCase{"CR", "ab\rx\rcd\r"},
+                                           InputCase{"mixed", "ab\r\nx\rcd\n"},
+                                           InputCase{"no final break", "ab\nx\r\ncd"},
+                                           InputCase{"BOM",
+                                                     "\xEF\xBB\xBF"
+                                                     "ab\r\nx\ncd"}),
+                         [](const auto& info) {
+                           std::string n = info.param.what;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
+
+TEST(Typogen, OnlyTheEmptyLineAfterTheLastBreakIsNoLine) {
+  EXPECT_EQ(RunTypogen({"dedupe"}, "\r\n").out, "\n");
+  EXPECT_EQ(RunTypogen({"dedupe"}, "\r").out, "\n");
+  EXPECT_EQ(RunTypogen({"doubled"}, "a\r\r").out, "aa\n");
+  EXPECT_EQ(RunTypogen({"doubled"}, "a\r\rb").out, "aa\nbb\n");
+  EXPECT_EQ(RunTypogen({"dedupe"}, "a\n\n").out, "\na\n");
+}
+
+TEST(Typogen, ByteOrderMarkOnlyAtTheStartIsDropped) {
+  EXPECT_EQ(RunTypogen({"dedupe"}, "\xEF\xBB\xBF").out, "");
+  // Elsewhere it is a character like any other.
+  EXPECT_EQ(RunTypogen({"swapped"}, "a\xEF\xBB\xBF\n").out,
+            "\xEF\xBB\xBF"
+            "a\n");
+}
+
+TEST_F(TypogenFiles, ReadsFilesInOrderEachEndingItsLastLine) {
+  const std::string a = File("a.txt",
+                             "\xEF\xBB\xBF"
+                             "ab");  // no final break
+  const std::string b = File("b.txt",
+                             "\xEF\xBB\xBF"
+                             "c\r\n");
+  const std::string empty = File("empty.txt", "");
+  const Result r = RunTypogen({"missing", a, empty, b});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "b\na\n\n");
+  // "-" is standard input, in its place among the files.
+  EXPECT_EQ(RunTypogen({"missing", b, "-", a}, "xy\n").out, "\ny\nx\nb\na\n");
+  EXPECT_EQ(RunTypogen({"doubled", "-", "-"}, "x\n").out, "xx\n");
+  // A CR that ends one file and an LF that starts the next are two line breaks, not one.
+  const std::string cr = File("cr.txt", "ab\r");
+  const std::string lf = File("lf.txt", "\ncd\n");
+  EXPECT_EQ(RunTypogen({"dedupe", cr, lf}).out, "\nab\ncd\n");
+  // A file named like a verb is a file once the verb is given.
+  File("combo", "q\n");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_);
+  EXPECT_EQ(RunTypogen({"missing", "combo"}).out, "\n");
+  EXPECT_EQ(RunTypogen({"missing", "-u", "--", "combo", "-"}, "q\n").out, "\n");
+  fs::current_path(cwd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors: exit code, one message, and nothing on standard output.
+
+struct BadUtf8Case {
+  const char* what;
+  std::string content;
+  int line;
+};
+
+class InvalidUtf8 : public TypogenFiles, public ::testing::WithParamInterface<BadUtf8Case> {};
+
+TEST_P(InvalidUtf8, Exits65NamingFileAndLine) {
+  const BadUtf8Case& c = GetParam();
+  const std::string good = File("good.txt", "kitap\n");
+  const std::string bad = File("bad.txt", c.content);
+  for (const std::string verb : {"missing", "combo", "dedupe"}) {
+    const Result r = RunTypogen({verb, good, bad});
+    EXPECT_EQ(r.rc, 65) << verb;
+    EXPECT_EQ(r.out, "") << verb;
+    EXPECT_EQ(r.err, "typogen: " + bad + ":" + std::to_string(c.line) + ": invalid UTF-8\n");
+  }
+  const Result r = RunTypogen({"missing", "-u", "-"}, c.content);
+  EXPECT_EQ(r.rc, 65);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "typogen: <stdin>:" + std::to_string(c.line) + ": invalid UTF-8\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Typogen, InvalidUtf8,
+                         ::testing::Values(BadUtf8Case{"stray_byte",
+                                                       "a\xFF"
+                                                       "b\n",
+                                                       1},
+                                           BadUtf8Case{"lone_continuation", "ok\n\x80\n", 2},
+                                           BadUtf8Case{"overlong", "a\r\nb\r\n\xC0\x80\r\n", 3},
+                                           BadUtf8Case{"overlong_3", "a\rb\r\xE0\x80\xAF", 3},
+                                           BadUtf8Case{"surrogate", "a\n\nb\n\xED\xA0\x80\n", 4},
+                                           BadUtf8Case{"beyond_10FFFF", "\xF4\x90\x80\x80", 1},
+                                           BadUtf8Case{"truncated_at_end", "çiş\n\xF0\x9F\x98", 2},
+                                           BadUtf8Case{"truncated_before_break", "\xC3\nx\n", 1},
+                                           BadUtf8Case{"cr_then_lf_is_one_break", "a\r\n\n\xFE", 3},
+                                           BadUtf8Case{"after_bom", "\xEF\xBB\xBF\xFF", 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TypogenFiles, MissingOrUnreadableFileExits66) {
+  const std::string good = File("good.txt", "kitap\n");
+  const std::string missing = Path("nope.txt");
+  Result r = RunTypogen({"missing", good, missing});
+  EXPECT_EQ(r.rc, 66);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "typogen: " + missing + ": No such file or directory\n");
+
+  r = RunTypogen({"dedupe", dir_.string()});
+  EXPECT_EQ(r.rc, 66);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "typogen: " + dir_.string() + ": Is a directory\n");
+}
+
+TEST(Typogen, StandardInputThatCannotBeReadExits66) {
+  typogen::SystemInput in(-1);
+  typo::StringSink out;
+  std::string err;
+  EXPECT_EQ(typogen::TypogenMain({"missing"}, in, out, err), 66);
+  EXPECT_EQ(out.text, "");
+  EXPECT_EQ(err, "typogen: <stdin>: Bad file descriptor\n");
+}
+
+struct UsageCase {
+  Args args;
+  std::string firstLine;
+};
+
+class BadArguments : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(BadArguments, Exit2WithTheUsage) {
+  const Result r = RunTypogen(GetParam().args, "kitap\n");
+  EXPECT_EQ(r.rc, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, GetParam().firstLine + "\n" + typogen::Usage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typogen, BadArguments,
+    ::testing::Values(
+        UsageCase{{}, "typogen: no verb given"},
+        UsageCase{{"typo"}, "typogen: unknown verb 'typo'"},
+        UsageCase{{"Missing", "x.txt"}, "typogen: unknown verb 'Missing'"},
+        UsageCase{{"missing", "-x"}, "typogen: the following argument was not expected: -x"},
+        UsageCase{{"--unique", "missing"},
+                  "typogen: the following argument was not expected: --unique"},
+        UsageCase{{"-u", "missing"}, "typogen: the following argument was not expected: -u"},
+        UsageCase{{"dedupe", "-u"}, "typogen: the following argument was not expected: -u"},
+        UsageCase{{"missing", "--remove-duplicates=yes"},
+                  "typogen: remove-duplicates was given a disallowed flag override"}));
+
+TEST(Typogen, HelpAndVersionGoToStandardOutput) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"combo", "--help"}}) {
+    const Result r = RunTypogen(args);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, typogen::Usage());
+  }
+  EXPECT_NE(typogen::Usage().find("typogen dedupe [FILE...]"), std::string::npos);
+  const Result v = RunTypogen({"--version"});
+  EXPECT_EQ(v.rc, 0);
+  EXPECT_EQ(v.err, "");
+  EXPECT_EQ(v.out, "typogen 1.0.0.0\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output: streaming in blocks, write errors.
+
+class CountingSink : public typo::BlockSink {
+ public:
+  void Write(std::string_view block, std::uint64_t lines) override {
+    ++writes;
+    largest = std::max(largest, block.size());
+    bytes += block.size();
+    count += lines;
+    last = block.empty() ? '\0' : block.back();
+  }
+  std::size_t writes = 0, largest = 0, bytes = 0;
+  std::uint64_t count = 0;
+  char last = '\0';
+};
+
+TEST(Typogen, GeneratorsStreamInBlocksOfOneMebibyte) {
+  const std::string line(3000, 'a');
+  TestInput in(line + "\n");
+  CountingSink out;
+  std::string err;
+  ASSERT_EQ(typogen::TypogenMain({"missing"}, in, out, err), 0) << err;
+  EXPECT_EQ(out.count, 3000u);
+  EXPECT_EQ(out.bytes, 3000u * 3000u);
+  EXPECT_EQ(out.last, '\n');
+  EXPECT_GE(out.writes, 9u);
+  EXPECT_LE(out.largest, std::size_t{1} << 20);
+}
+
+class FailingSink : public typo::BlockSink {
+ public:
+  explicit FailingSink(int error) : error_(error) {}
+  void Write(std::string_view, std::uint64_t) override { throw typogen::WriteError(error_); }
+
+ private:
+  int error_;
+};
+
+TEST(Typogen, WriteErrorsExit74ButABrokenPipeIsQuiet) {
+  for (const Args& args : {Args{"missing"}, Args{"combo", "-u"}, Args{"dedupe"}, Args{"--help"}}) {
+    TestInput in("kitap\n");
+    FailingSink full(ENOSPC);
+    std::string err;
+    EXPECT_EQ(typogen::TypogenMain(args, in, full, err), 74);
+    EXPECT_EQ(err, "typogen: cannot write the output: No space left on device\n");
+
+    TestInput in2("kitap\n");
+    FailingSink pipe(EPIPE);
+    EXPECT_EQ(typogen::TypogenMain(args, in2, pipe, err), 141);
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST(FdSink, WritesWholeBlocksAndReportsErrors) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string received;
+  std::thread reader([&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) received.append(buf, n);
+  });
+  std::string block;
+  for (int i = 0; i < 300000; ++i) block += "satır " + std::to_string(i) + "\n";
+  {
+    typogen::FdSink sink(fds[1]);
+    sink.Write(block, 300000);
+    close(fds[1]);
+  }
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(received, block);
+
+  typogen::FdSink closed(-1);
+  try {
+    closed.Write("x\n", 1);
+    FAIL() << "no error";
+  } catch (const typogen::WriteError& e) {
+    EXPECT_EQ(e.error, EBADF);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real program.
+
+struct Exit {
+  int rc;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST_F(TypogenFiles, BinaryPipesStandardInputToStandardOutput) {
+  const std::string in = File("in.txt", "kitap\r\nab\r\n");
+  const std::string cmd = std::string("'") + TYPOGEN_BINARY + "' missing < '" + in + "' > '" +
+                          Path("out") + "' 2> '" + Path("err") + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Slurp(Path("out")), "itap\nktap\nkiap\nkitp\nkita\nb\na\n");
+  EXPECT_EQ(Slurp(Path("err")), "");
+}
+
+TEST_F(TypogenFiles, BinaryExits65WithNothingOnStandardOutput) {
+  const std::string good = File("good.txt", "kitap\n");
+  const std::string bad = File("bad.txt", "ok\nb\xC3(\n");
+  const std::string cmd = std::string("'") + TYPOGEN_BINARY + "' combo '" + good + "' '" + bad +
+                          "' > '" + Path("out") + "' 2> '" + Path("err") + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 65);
+  EXPECT_EQ(Slurp(Path("out")), "");
+  EXPECT_EQ(Slurp(Path("err")), "typogen: " + bad + ":2: invalid UTF-8\n");
+}
+
+}  // namespace
