@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 namespace typo {
 
@@ -26,73 +27,96 @@ std::string UserCollationLocale() {
   return locale;
 }
 
-struct LineCollator::Impl {
-  UCollator* collator = nullptr;
-  // Scratch buffers, reused between lines.
-  mutable std::u16string utf16, lower;
-  ~Impl() { ucol_close(collator); }
-};
-
 namespace {
 
 void Check(UErrorCode status, const char* what) {
   if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
 }
 
+// Builds sort keys of lower-cased lines at one strength. Each thread needs its own: the collator
+// is cloned and the scratch buffers are reused between lines.
+class KeyMaker {
+ public:
+  KeyMaker(const UCollator* prototype, const std::string& locale, UColAttributeValue strength)
+      : locale_(locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    collator_ = ucol_safeClone(prototype, nullptr, nullptr, &status);
+    Check(status, "Cannot copy the collation");
+    ucol_setStrength(collator_, strength);
+  }
+  ~KeyMaker() { ucol_close(collator_); }
+  KeyMaker(const KeyMaker&) = delete;
+  KeyMaker& operator=(const KeyMaker&) = delete;
+
+  void Append(std::string_view line, std::string& key) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::int32_t len = 0;
+    utf16_.resize(line.size() + 1);
+    u_strFromUTF8WithSub(utf16_.data(), static_cast<std::int32_t>(utf16_.size()), &len, line.data(),
+                         static_cast<std::int32_t>(line.size()), 0xFFFD, nullptr, &status);
+    Check(status, "Cannot read a line");
+    for (;;) {
+      status = U_ZERO_ERROR;
+      lower_.resize(std::max<std::size_t>(lower_.size(), static_cast<std::size_t>(len) + 1));
+      const std::int32_t n = u_strToLower(lower_.data(), static_cast<std::int32_t>(lower_.size()),
+                                          utf16_.data(), len, locale_.c_str(), &status);
+      if (status == U_BUFFER_OVERFLOW_ERROR) {
+        lower_.resize(static_cast<std::size_t>(n) + 1);
+        continue;
+      }
+      Check(status, "Cannot lower-case a line");
+      len = n;
+      break;
+    }
+    for (;;) {
+      const std::int32_t need = ucol_getSortKey(collator_, lower_.data(), len, scratch_.data(),
+                                                static_cast<std::int32_t>(scratch_.size()));
+      if (need <= 0) throw std::runtime_error("Cannot build a sort key");
+      if (static_cast<std::size_t>(need) <= scratch_.size()) {
+        key.append(reinterpret_cast<const char*>(scratch_.data()), static_cast<std::size_t>(need));
+        return;
+      }
+      scratch_.resize(static_cast<std::size_t>(need));
+    }
+  }
+
+ private:
+  UCollator* collator_ = nullptr;
+  const std::string& locale_;
+  std::u16string utf16_, lower_;
+  std::vector<std::uint8_t> scratch_ = std::vector<std::uint8_t>(256);
+};
+
 }  // namespace
+
+struct LineCollator::Impl {
+  UCollator* prototype = nullptr;
+  std::unique_ptr<KeyMaker> exact;  // for AppendSortKey and Compare
+  ~Impl() {
+    exact.reset();
+    ucol_close(prototype);
+  }
+};
 
 LineCollator::LineCollator(const std::string& locale)
     : locale_(locale), impl_(std::make_unique<Impl>()) {
   UErrorCode status = U_ZERO_ERROR;
-  impl_->collator = ucol_open(locale.c_str(), &status);
+  impl_->prototype = ucol_open(locale.c_str(), &status);
   Check(status, "Cannot open the collation");
   // Case is taken out by lower-casing first, so every difference that remains must count:
   // identical strength, with spaces and punctuation significant. Canonically equivalent
   // spellings (é precomposed or as e + U+0301) still compare equal.
-  ucol_setStrength(impl_->collator, UCOL_IDENTICAL);
-  ucol_setAttribute(impl_->collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-  ucol_setAttribute(impl_->collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+  ucol_setStrength(impl_->prototype, UCOL_IDENTICAL);
+  ucol_setAttribute(impl_->prototype, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  ucol_setAttribute(impl_->prototype, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
   Check(status, "Cannot set up the collation");
+  impl_->exact = std::make_unique<KeyMaker>(impl_->prototype, locale_, UCOL_IDENTICAL);
 }
 
 LineCollator::~LineCollator() = default;
 
 void LineCollator::AppendSortKey(std::string_view line, std::string& key) const {
-  auto& utf16 = impl_->utf16;
-  auto& lower = impl_->lower;
-  UErrorCode status = U_ZERO_ERROR;
-  std::int32_t len = 0;
-  utf16.resize(line.size() + 1);
-  u_strFromUTF8WithSub(utf16.data(), static_cast<std::int32_t>(utf16.size()), &len, line.data(),
-                       static_cast<std::int32_t>(line.size()), 0xFFFD, nullptr, &status);
-  Check(status, "Cannot read a line");
-  for (;;) {
-    status = U_ZERO_ERROR;
-    lower.resize(std::max<std::size_t>(lower.size(), static_cast<std::size_t>(len) + 1));
-    const std::int32_t n = u_strToLower(lower.data(), static_cast<std::int32_t>(lower.size()),
-                                        utf16.data(), len, locale_.c_str(), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      lower.resize(static_cast<std::size_t>(n) + 1);
-      continue;
-    }
-    Check(status, "Cannot lower-case a line");
-    len = n;
-    break;
-  }
-  const std::size_t start = key.size();
-  std::size_t room = std::max<std::size_t>(64, 4 * static_cast<std::size_t>(len) + 16);
-  for (;;) {
-    key.resize(start + room);
-    const std::int32_t need = ucol_getSortKey(impl_->collator, lower.data(), len,
-                                              reinterpret_cast<std::uint8_t*>(key.data() + start),
-                                              static_cast<std::int32_t>(room));
-    if (need <= 0) throw std::runtime_error("Cannot build a sort key");
-    if (static_cast<std::size_t>(need) <= room) {
-      key.resize(start + static_cast<std::size_t>(need));
-      return;
-    }
-    room = static_cast<std::size_t>(need);
-  }
+  impl_->exact->Append(line, key);
 }
 
 int LineCollator::Compare(std::string_view a, std::string_view b) const {
@@ -102,27 +126,160 @@ int LineCollator::Compare(std::string_view a, std::string_view b) const {
   return ka.compare(kb);
 }
 
+namespace {
+
+// Views of the keys stored one after the other in `arena`, key i ending at ends[i].
+void AppendViews(std::string_view arena, const std::vector<std::size_t>& ends,
+                 std::vector<std::string_view>& views) {
+  std::size_t begin = 0;
+  for (std::size_t end : ends) {
+    views.push_back(arena.substr(begin, end - begin));
+    begin = end;
+  }
+}
+
+// Keys of many lines, built on several threads into one arena per thread.
+struct KeyTable {
+  std::vector<std::string> arenas;
+  std::vector<std::string_view> keys;  // one per line, pointing into the arenas
+};
+
+KeyTable MakeKeys(const std::vector<std::string_view>& lines, const UCollator* prototype,
+                  const std::string& locale, UColAttributeValue strength) {
+  constexpr std::size_t kLinesPerThread = 50'000;
+  const std::size_t threads = std::clamp<std::size_t>(
+      lines.size() / kLinesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+  KeyTable table;
+  table.arenas.resize(threads);
+  std::vector<std::vector<std::size_t>> ends(threads);
+  std::vector<std::exception_ptr> errors(threads);
+  const auto work = [&](std::size_t t) {
+    try {
+      KeyMaker maker(prototype, locale, strength);
+      const std::size_t begin = lines.size() * t / threads, end = lines.size() * (t + 1) / threads;
+      std::string& arena = table.arenas[t];
+      arena.reserve((end - begin) * 24);
+      ends[t].reserve(end - begin);
+      for (std::size_t i = begin; i < end; ++i) {
+        maker.Append(lines[i], arena);
+        ends[t].push_back(arena.size());
+      }
+    } catch (...) {
+      errors[t] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (auto& th : pool) th.join();
+  for (const auto& e : errors)
+    if (e) std::rethrow_exception(e);
+  // The arenas are complete now: point the views into them.
+  table.keys.clear();
+  for (std::size_t t = 0; t < threads; ++t) AppendViews(table.arenas[t], ends[t], table.keys);
+  return table;
+}
+
+struct Item {
+  std::uint64_t digits;  // 8 key bytes from the current depth, big-endian, zero-padded
+  std::size_t index;
+};
+
+std::uint64_t Digits(std::string_view key, std::size_t depth) {
+  std::uint64_t d = 0;
+  for (std::size_t i = depth; i < depth + 8; ++i)
+    d = (d << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return d;
+}
+
+// Stable LSD radix sort on the digits, 16 bits a pass; passes where every item has the same
+// digit are skipped.
+void RadixSort(Item* items, std::size_t n, std::vector<Item>& tmp) {
+  tmp.resize(std::max(tmp.size(), n));
+  std::vector<std::size_t> count(std::size_t{1} << 16);
+  for (int shift = 0; shift < 64; shift += 16) {
+    std::fill(count.begin(), count.end(), 0);
+    for (std::size_t i = 0; i < n; ++i) ++count[(items[i].digits >> shift) & 0xFFFF];
+    if (std::find(count.begin(), count.end(), n) != count.end()) continue;
+    std::size_t sum = 0;
+    for (auto& c : count) sum += std::exchange(c, sum);
+    for (std::size_t i = 0; i < n; ++i)
+      tmp[count[(items[i].digits >> shift) & 0xFFFF]++] = items[i];
+    std::copy(tmp.begin(), tmp.begin() + static_cast<std::ptrdiff_t>(n), items);
+  }
+}
+
+// MSD sort of items[0, n) whose keys agree on their first `depth` bytes: by key, then by index,
+// so that equal keys keep the input order.
+void SortByKey(Item* items, std::size_t n, std::size_t depth,
+               const std::vector<std::string_view>& keys, std::vector<Item>& tmp) {
+  for (std::size_t i = 0; i < n; ++i) items[i].digits = Digits(keys[items[i].index], depth);
+  if (n < 4096) {  // a radix pass costs more than comparisons on a small range
+    std::sort(items, items + n, [&](const Item& a, const Item& b) {
+      if (a.digits != b.digits) return a.digits < b.digits;
+      const int c = keys[a.index].substr(depth).compare(keys[b.index].substr(depth));
+      return c < 0 || (c == 0 && a.index < b.index);
+    });
+    return;
+  }
+  RadixSort(items, n, tmp);
+  for (std::size_t lo = 0; lo < n;) {
+    std::size_t hi = lo + 1;
+    while (hi < n && items[hi].digits == items[lo].digits) ++hi;
+    // Keys end with their only zero byte: a zero among the digits means the keys are equal.
+    const bool ended = (items[lo].digits & 0xFF) == 0 || keys[items[lo].index].size() <= depth + 8;
+    if (hi - lo > 1 && !ended) SortByKey(items + lo, hi - lo, depth + 8, keys, tmp);
+    lo = hi;
+  }
+}
+
+// The order of the lines by key; equal keys keep the input order.
+std::vector<std::size_t> OrderByKey(const std::vector<std::string_view>& keys) {
+  std::vector<Item> items(keys.size()), tmp;
+  for (std::size_t i = 0; i < keys.size(); ++i) items[i].index = i;
+  SortByKey(items.data(), items.size(), 0, keys, tmp);
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = items[i].index;
+  return order;
+}
+
+}  // namespace
+
 std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& lines,
                                            const LineCollator& collator) {
-  std::string keys;  // every key, one after the other
-  std::vector<std::size_t> ends(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    collator.AppendSortKey(lines[i], keys);
-    ends[i] = keys.size();
+  // Primary-strength keys are a cheap first order: the full key starts with the primary key, so
+  // it only refines it. Full keys are built only inside groups of equal primary keys, which are
+  // rare and mostly hold byte-identical lines.
+  const UCollator* prototype = collator.impl_->prototype;
+  const KeyTable primary = MakeKeys(lines, prototype, collator.Locale(), UCOL_PRIMARY);
+  const std::vector<std::size_t> order = OrderByKey(primary.keys);
+
+  std::vector<std::size_t> result;
+  result.reserve(order.size());
+  for (std::size_t lo = 0; lo < order.size();) {
+    std::size_t hi = lo + 1;
+    while (hi < order.size() && primary.keys[order[hi]] == primary.keys[order[lo]]) ++hi;
+    const bool sameBytes = std::all_of(order.begin() + lo + 1, order.begin() + hi,
+                                       [&](std::size_t i) { return lines[i] == lines[order[lo]]; });
+    if (sameBytes) {
+      result.push_back(order[lo]);  // the first of the group in the input
+    } else {
+      std::string arena;
+      std::vector<std::size_t> ends;
+      for (std::size_t k = lo; k < hi; ++k) {
+        collator.AppendSortKey(lines[order[k]], arena);
+        ends.push_back(arena.size());
+      }
+      std::vector<std::string_view> full;
+      AppendViews(arena, ends, full);
+      const std::vector<std::size_t> groupOrder = OrderByKey(full);
+      for (std::size_t k = 0; k < groupOrder.size(); ++k)
+        if (k == 0 || full[groupOrder[k]] != full[groupOrder[k - 1]])
+          result.push_back(order[lo + groupOrder[k]]);
+    }
+    lo = hi;
   }
-  const auto key = [&](std::size_t i) {
-    const std::size_t begin = i ? ends[i - 1] : 0;
-    return std::string_view(keys).substr(begin, ends[i] - begin);
-  };
-  std::vector<std::size_t> order(lines.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  // Stable: the first line of each group of equal lines comes first and is the one kept.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-  const auto last = std::unique(order.begin(), order.end(),
-                                [&](std::size_t a, std::size_t b) { return key(a) == key(b); });
-  order.erase(last, order.end());
-  return order;
+  return result;
 }
 
 std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator) {

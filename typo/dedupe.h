@@ -25,13 +25,15 @@ class LineCollator {
   LineCollator& operator=(const LineCollator&) = delete;
 
   // Appends the sort key of `line` (UTF-8) to `key`: equal keys exactly for equal lines, and
-  // byte-wise key order is the collation order.
+  // byte-wise key order is the collation order. Not for use from several threads at once.
   void AppendSortKey(std::string_view line, std::string& key) const;
   // Three-way comparison: negative, zero or positive.
   int Compare(std::string_view a, std::string_view b) const;
   const std::string& Locale() const noexcept { return locale_; }
 
  private:
+  friend std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>&,
+                                                    const LineCollator&);
   struct Impl;
   std::string locale_;
   std::unique_ptr<Impl> impl_;
