@@ -1,0 +1,153 @@
+#include "MemoLines.h"
+
+#include <unistd.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+MemoLines::MemoLines(QsciScintilla& box) : box_(box), budget_(DefaultBudget()) {}
+
+std::uint64_t MemoLines::DefaultBudget() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return std::uint64_t{1} << 30;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
+// The rule for how much a box may hold. A box of B bytes in L lines costs:
+//  - the document: B bytes of text (no style bytes) and 4 bytes per line start, plus up to a
+//    sixth more while the gap buffer grows, and for a moment the old buffer during a regrowth;
+//  - the run that fills it: the lines it hands over and the undo-free append, about B more;
+//  - a later duplicate removal of the box: a copy of the text and the result (2 B) and, per
+//    line, a view, a sort key and an index (about 80 bytes).
+// That is taken as 5 B + 96 L, and it must fit in the budget (half of the physical memory,
+// which leaves room for the other box and the rest of the system).
+std::uint64_t MemoLines::Footprint(const typo::OutputSize& size) {
+  return 5 * size.bytes + 96 * size.lines;
+}
+
+std::uint64_t MemoLines::Length() const {
+  return static_cast<std::uint64_t>(box_.SendScintilla(Sci::SCI_GETLENGTH));
+}
+
+char MemoLines::LastChar() const {
+  const auto len = Length();
+  return len ? static_cast<char>(box_.SendScintilla(Sci::SCI_GETCHARAT, len - 1)) : '\0';
+}
+
+std::size_t MemoLines::Count() const {
+  if (Length() == 0) return 0;
+  const auto lines = static_cast<std::size_t>(box_.SendScintilla(Sci::SCI_GETLINECOUNT));
+  // The empty line after a final line break is not a line of the list.
+  return IsLineEnd(LastChar()) ? lines - 1 : lines;
+}
+
+std::string MemoLines::Get(std::size_t i) const {
+  if (i >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+  const long start = box_.SendScintilla(Sci::SCI_POSITIONFROMLINE, i);
+  const long end = box_.SendScintilla(Sci::SCI_GETLINEENDPOSITION, i);
+  std::string line(static_cast<std::size_t>(end - start) + 1, '\0');
+  box_.SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, line.data());
+  line.pop_back();
+  return line;
+}
+
+std::string MemoLines::Text() const {
+  const auto len = Length();
+  // The character pointer gives Scintilla's buffer itself: one copy, straight into the result.
+  const auto* p =
+      static_cast<const char*>(box_.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+  std::string text(p, len);
+  if (text.find('\r') != std::string::npos) text = typo::NormalizeLineEnds(text);
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  return text;
+}
+
+void MemoLines::Add(std::string_view s) {
+  std::string line;
+  line.reserve(s.size() + 1);
+  line.append(s).push_back('\n');
+  AddBlock(line, 1);
+}
+
+void MemoLines::AddBlock(std::string_view block, std::uint64_t lines) {
+  (void)lines;
+  if (block.empty()) return;
+  StartChange();
+  if (Length() && !IsLineEnd(LastChar())) box_.SendScintilla(Sci::SCI_APPENDTEXT, 1UL, "\n");
+  const auto before = Length();
+  box_.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(block.size()), block.data());
+  // Scintilla turns its own failures into a status instead of throwing: an append that ran out
+  // of memory must not pass for a complete one.
+  const long status = box_.SendScintilla(Sci::SCI_GETSTATUS);
+  if (status != 0 || Length() != before + block.size()) {
+    box_.SendScintilla(Sci::SCI_SETSTATUS, 0UL);
+    FinishChange();
+    if (status == Sci::SC_STATUS_BADALLOC) throw std::bad_alloc();
+    throw std::runtime_error("The text box did not take the text (status " +
+                             std::to_string(status) + ")");
+  }
+  box_.SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(Length()));
+  FinishChange();
+}
+
+void MemoLines::Clear() {
+  StartChange();
+  box_.SendScintilla(Sci::SCI_CLEARALL);
+  FinishChange();
+}
+
+void MemoLines::Prepare(const typo::OutputSize& incoming, bool replacing) {
+  typo::OutputSize after = incoming;
+  if (!replacing) {
+    const auto len = Length();
+    // An unterminated last line gets its line break first.
+    after.bytes += len + (len && !IsLineEnd(LastChar()) ? 1 : 0);
+    after.lines += Count();
+  }
+  if (after.bytes > kMaxBytes || Footprint(after) > budget_)
+    throw std::runtime_error(typo::OversizeMessage(incoming));
+}
+
+// Programmatic changes are not recorded for undo: the undo history of a run's output would be
+// a second copy of the whole text. The history is emptied after such a change, since what it
+// held no longer matches the text. A box made read-only for the user (as during "Combo") still
+// takes the program's changes: Scintilla would otherwise drop them silently.
+void MemoLines::StartChange() {
+  if (changing_) return;
+  changing_ = true;
+  readOnly_ = box_.SendScintilla(Sci::SCI_GETREADONLY) != 0;
+  box_.SendScintilla(Sci::SCI_SETREADONLY, 0UL);
+  box_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+}
+
+void MemoLines::FinishChange() {
+  if (!changing_ || Updating()) return;
+  changing_ = false;
+  box_.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+  box_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
+  box_.SendScintilla(Sci::SCI_SETREADONLY, static_cast<unsigned long>(readOnly_));
+  box_.SendScintilla(Sci::SCI_SCROLLCARET);
+}
+
+void MemoLines::OnBeginUpdate() {
+  box_.setUpdatesEnabled(false);
+}
+
+void MemoLines::OnEndUpdate() {
+  FinishChange();
+  box_.setUpdatesEnabled(true);
+  box_.viewport()->repaint();
+}
