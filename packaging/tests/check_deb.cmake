@@ -1,0 +1,45 @@
+# `cpack -G DEB`: one .deb holding exactly the expected files under /usr, with the library
+# dependencies that dpkg-shlibdeps found in the binaries plus the ones listed by hand.
+# Variables: CPACK, BUILD_DIR, OUT_DIR, WITH_APP.
+include(${CMAKE_CURRENT_LIST_DIR}/expected_files.cmake)
+
+file(REMOVE_RECURSE ${OUT_DIR})
+typo_run(${CPACK} --config ${BUILD_DIR}/CPackConfig.cmake -G DEB -B ${OUT_DIR})
+file(GLOB debs ${OUT_DIR}/*.deb)
+list(LENGTH debs n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "expected one .deb in ${OUT_DIR}, found: ${debs}")
+endif()
+
+typo_run(dpkg-deb --field ${debs} Package Version Architecture Depends)
+set(fields "${TYPO_RUN_OUTPUT}")
+message(STATUS "${fields}")
+foreach(want "Package: brisvane-typo-generator\n" "Version: 1.0.0.0\n" "Depends: [^\n]*libc6"
+        "Depends: [^\n]*libicu" "Depends: [^\n]*libstdc\\+\\+6")
+  if(NOT fields MATCHES "${want}")
+    message(FATAL_ERROR "control fields lack '${want}':\n${fields}")
+  endif()
+endforeach()
+if(WITH_APP)
+  foreach(want libqt6widgets6 libqscintilla2-qt6 qt6-qpa-plugins fonts-liberation fonts-wine)
+    if(NOT fields MATCHES "Depends: [^\n]*${want}")
+      message(FATAL_ERROR "Depends lacks ${want}:\n${fields}")
+    endif()
+  endforeach()
+endif()
+
+# Regular files only: `dpkg-deb -c` lists them with a leading '-' in the mode column.
+typo_run(dpkg-deb --contents ${debs})
+string(REPLACE "\n" ";" lines "${TYPO_RUN_OUTPUT}")
+set(found)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^-[^ ]* .* \\./usr/(.*)$")
+    list(APPEND found ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^-.* \\./(.*)$")
+    list(APPEND found /${CMAKE_MATCH_1})  # outside /usr: always unexpected
+  endif()
+endforeach()
+list(SORT found)
+typo_expected_files(expected ${WITH_APP})
+typo_compare_files("${debs}" "${expected}" "${found}")
+file(REMOVE_RECURSE ${OUT_DIR})
