@@ -4,45 +4,27 @@
 
 #include <QImage>
 #include <QString>
-#include <algorithm>
-#include <ostream>
-#include <string>
 
 namespace {
 
-struct IconPath {
-  const char* path;
-  int size;
-};
-
-void PrintTo(const IconPath& p, std::ostream* os) {
-  *os << p.path;
-}
-
-class IconResource : public testing::TestWithParam<IconPath> {};
-
-TEST_P(IconResource, LoadsWithAlphaAtItsSize) {
-  const QImage image(QString::fromLatin1(GetParam().path));
-  ASSERT_FALSE(image.isNull()) << GetParam().path;
-  EXPECT_EQ(image.width(), GetParam().size);
-  EXPECT_EQ(image.height(), GetParam().size);
+void ExpectIcon(const QString& path, int size) {
+  const QImage image(path);
+  ASSERT_FALSE(image.isNull()) << path.toStdString();
+  EXPECT_EQ(image.width(), size);
+  EXPECT_EQ(image.height(), size);
   EXPECT_TRUE(image.hasAlphaChannel());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, IconResource,
-    testing::Values(IconPath{":/icons/brisvane-typo-generator.png", 256},
-                    IconPath{":/icons/brisvane-typo-generator-16.png", 16},
-                    IconPath{":/icons/brisvane-typo-generator-24.png", 24},
-                    IconPath{":/icons/brisvane-typo-generator-32.png", 32},
-                    IconPath{":/icons/brisvane-typo-generator-48.png", 48},
-                    IconPath{":/icons/brisvane-typo-generator-256.png", 256}),
-    [](const testing::TestParamInfo<IconPath>& info) {
-      // ":/icons/brisvane-typo-generator-16.png" -> "brisvane_typo_generator_16"
-      std::string name =
-          QString::fromLatin1(info.param.path).section('/', -1).section('.', 0, 0).toStdString();
-      std::replace(name.begin(), name.end(), '-', '_');
-      return name;
-    });
+TEST(IconResource, PlainNameIsTheLargestImage) {
+  ExpectIcon(QStringLiteral(":/icons/brisvane-typo-generator.png"), 256);
+}
+
+class IconResourceSized : public testing::TestWithParam<int> {};
+
+TEST_P(IconResourceSized, LoadsWithAlphaAtItsSize) {
+  ExpectIcon(QStringLiteral(":/icons/brisvane-typo-generator-%1.png").arg(GetParam()), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IconResourceSized, testing::Values(16, 24, 32, 48, 256));
 
 }  // namespace
