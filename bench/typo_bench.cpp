@@ -1,0 +1,143 @@
+// Micro-benchmarks of the generators (ns per variant) and of duplicate removal (ns per line),
+// over real Turkish words: typo_bench --words=FILE [benchmark flags].
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "typo/dedupe.h"
+#include "typo/generators.h"
+
+namespace {
+
+std::string& Words() {
+  static std::string words;
+  return words;
+}
+
+// Counts and forgets: only the generators are measured.
+class NullSink : public typo::BlockSink {
+ public:
+  void Write(std::string_view block, std::uint64_t lines) override {
+    benchmark::DoNotOptimize(block.data());
+    count += lines;
+  }
+  std::uint64_t count = 0;
+};
+
+const typo::NeighbourTable& Dic() {
+  static const typo::NeighbourTable dic = typo::MakeTurkishQ();
+  return dic;
+}
+
+void SetPerVariant(benchmark::State& state, std::uint64_t variants, std::uint64_t bytes) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * variants));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  // Inverted rate: seconds per variant, shown with its SI prefix (ns).
+  state.counters["per_variant"] = benchmark::Counter(
+      static_cast<double>(variants),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Generate(benchmark::State& state, typo::TypoKind kind) {
+  const typo::Generator g{kind, &Dic()};
+  const typo::OutputSize size = g.MeasureText(Words());
+  for (auto _ : state) {
+    NullSink sink;
+    typo::VariantWriter out(sink);
+    g.Generate(Words(), out);
+    out.Flush();
+    benchmark::DoNotOptimize(sink.count);
+  }
+  SetPerVariant(state, size.lines, size.bytes);
+}
+
+void BM_Measure(benchmark::State& state, typo::TypoKind kind) {
+  const typo::Generator g{kind, &Dic()};
+  const typo::OutputSize size = g.MeasureText(Words());
+  for (auto _ : state) benchmark::DoNotOptimize(g.MeasureText(Words()));
+  SetPerVariant(state, size.lines, size.bytes);
+}
+
+// The combined output of the first `words` words, as `typogen combo` writes it.
+std::string ComboText(std::size_t words) {
+  std::string input;
+  std::istringstream in(Words());
+  std::string line;
+  for (std::size_t i = 0; i < words && std::getline(in, line); ++i) input += line + '\n';
+  typo::StringSink sink;
+  typo::VariantWriter out(sink);
+  for (typo::TypoKind kind : typo::kComboOrder) typo::Generator{kind, &Dic()}.Generate(input, out);
+  out.Flush();
+  return sink.text;
+}
+
+void BM_RemoveDuplicates(benchmark::State& state) {
+  const std::string text = ComboText(static_cast<std::size_t>(state.range(0)));
+  const typo::LineCollator collator("tr_TR");
+  std::uint64_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  for (auto _ : state) benchmark::DoNotOptimize(typo::RemoveDuplicatesText(text, collator));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines));
+  state.counters["per_line"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+void BM_SortKey(benchmark::State& state) {
+  const typo::LineCollator collator("tr_TR");
+  std::uint64_t lines = 0;
+  std::string key;
+  for (auto _ : state) {
+    typo::ForEachLine(Words(), [&](std::string_view w) {
+      key.clear();
+      collator.AppendSortKey(w, key);
+      ++lines;
+    });
+    benchmark::DoNotOptimize(key.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(lines));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--words=", 8) == 0) path = argv[i] + 8;
+  if (!path) {
+    std::cerr << "usage: typo_bench --words=FILE [benchmark flags]\n";
+    return 2;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "typo_bench: cannot read " << path << "\n";
+    return 66;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  Words() = all.str();
+
+  using enum typo::TypoKind;
+  const std::pair<const char*, typo::TypoKind> kinds[] = {{"Missing", MissingLetter},
+                                                          {"Swapped", SwappedLetter},
+                                                          {"WrongKey", WrongKey},
+                                                          {"Doubled", DoubledLetter},
+                                                          {"ExtraKey", ExtraKey}};
+  for (const auto& [name, kind] : kinds) {
+    benchmark::RegisterBenchmark((std::string("Generate/") + name).c_str(), BM_Generate, kind);
+    benchmark::RegisterBenchmark((std::string("Measure/") + name).c_str(), BM_Measure, kind);
+  }
+  benchmark::RegisterBenchmark("SortKey", BM_SortKey);
+  benchmark::RegisterBenchmark("RemoveDuplicates", BM_RemoveDuplicates)
+      ->Arg(2000)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
