@@ -54,9 +54,36 @@ class VariantWriter {
   }
 
  private:
+  // The pieces are a few bytes long: a call into memcpy costs more than such a copy, so short
+  // pieces are copied inline as two overlapping words, reading nothing outside the piece.
   static char* Put(char* p, std::string_view s) {
-    if (!s.empty()) std::memcpy(p, s.data(), s.size());
-    return p + s.size();
+    const char* src = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8) {
+      if (n <= 16) {
+        Move<8>(p, src);
+        Move<8>(p + n - 8, src + n - 8);
+      } else if (n <= 32) {
+        Move<16>(p, src);
+        Move<16>(p + n - 16, src + n - 16);
+      } else {
+        std::memcpy(p, src, n);
+      }
+    } else if (n >= 4) {
+      Move<4>(p, src);
+      Move<4>(p + n - 4, src + n - 4);
+    } else if (n > 0) {
+      p[0] = src[0];
+      p[n / 2] = src[n / 2];
+      p[n - 1] = src[n - 1];
+    }
+    return p + n;
+  }
+  template <std::size_t N>
+  static void Move(char* dst, const char* src) {
+    char word[N];
+    std::memcpy(word, src, N);
+    std::memcpy(dst, word, N);
   }
   void MakeRoom(std::size_t need) {
     Flush();
