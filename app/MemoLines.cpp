@@ -125,21 +125,30 @@ void MemoLines::Prepare(const typo::OutputSize& incoming, bool replacing) {
 // a second copy of the whole text. The history is emptied after such a change, since what it
 // held no longer matches the text. A box made read-only for the user (as during "Combo") still
 // takes the program's changes: Scintilla would otherwise drop them silently.
+//
+// Nor are they announced one by one: QScintilla answers each change notice by counting the
+// characters from the start of the text up to the change and by copying the changed text into a
+// QString, which makes a run's appends quadratic and doubles its memory. One textChanged at the
+// end stands for them.
 void MemoLines::StartChange() {
   if (changing_) return;
   changing_ = true;
   readOnly_ = box_.SendScintilla(Sci::SCI_GETREADONLY) != 0;
+  eventMask_ = box_.SendScintilla(Sci::SCI_GETMODEVENTMASK);
   box_.SendScintilla(Sci::SCI_SETREADONLY, 0UL);
   box_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+  box_.SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
 }
 
 void MemoLines::FinishChange() {
   if (!changing_ || Updating()) return;
   changing_ = false;
+  box_.SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask_));
   box_.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
   box_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
   box_.SendScintilla(Sci::SCI_SETREADONLY, static_cast<unsigned long>(readOnly_));
   box_.SendScintilla(Sci::SCI_SCROLLCARET);
+  emit box_.textChanged();
 }
 
 void MemoLines::OnBeginUpdate() {

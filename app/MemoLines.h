@@ -45,4 +45,5 @@ class MemoLines : public typo::LineList {
   std::uint64_t budget_;
   bool changing_ = false;
   bool readOnly_ = false;  // the box's own setting, restored after a change
+  long eventMask_ = 0;     // likewise
 };
