@@ -1,6 +1,7 @@
 #include "cli/typogen_main.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <new>
 #include <optional>
 
+#include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
 #include "typo/line_list.h"
@@ -46,10 +48,16 @@ const std::vector<Verb>& Verbs() {
 }
 
 bool ReadFd(int fd, std::string& data, std::string& error) {
+  // A file's size is known up front: the text then lands in one allocation, never moved.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    typo::ReserveLarge(data, data.size() + static_cast<std::size_t>(st.st_size) + 1);
   std::vector<char> buf(std::size_t{1} << 16);
   for (;;) {
     const ssize_t n = ::read(fd, buf.data(), buf.size());
     if (n > 0) {
+      if (data.capacity() - data.size() < static_cast<std::size_t>(n))
+        typo::ReserveLarge(data, 2 * data.capacity() + static_cast<std::size_t>(n));
       data.append(buf.data(), static_cast<std::size_t>(n));
     } else if (n == 0) {
       return true;
@@ -112,7 +120,14 @@ int ReadInput(const std::vector<std::string>& files, InputSource& in, std::strin
       return kExitDataErr;
     }
     if (view.empty()) continue;
-    text += typo::NormalizeLineEnds(view);
+    if (view.find('\r') == std::string_view::npos) {
+      if (text.empty() && view.size() == data.size())
+        text = std::move(data);  // the usual case: one input, nothing to change
+      else
+        text += view;
+    } else {
+      text += typo::NormalizeLineEnds(view);
+    }
     // A last line without a line break still ends with its file.
     if (text.back() != '\n') text += '\n';
   }
@@ -171,7 +186,8 @@ int Run(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& 
 
   if (verb->kinds.empty()) {
     const typo::LineCollator collator(typo::UserCollationLocale());
-    WriteText(out, typo::RemoveDuplicatesText(text, collator));
+    typo::VariantWriter writer(out);
+    typo::RemoveDuplicates(text, collator, writer);
     return kExitOk;
   }
 
@@ -187,7 +203,7 @@ int Run(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& 
   typo::OutputSize size;
   for (const TypoKind kind : verb->kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
   typo::StringSink all;
-  all.text.reserve(static_cast<std::size_t>(size.bytes));
+  typo::ReserveLarge(all.text, static_cast<std::size_t>(size.bytes));
   {
     typo::VariantWriter writer(all);
     for (const TypoKind kind : verb->kinds) typo::Generator{kind, &dic}.Generate(text, writer);
@@ -195,7 +211,8 @@ int Run(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& 
   }
   std::string().swap(text);
   const typo::LineCollator collator(typo::UserCollationLocale());
-  WriteText(out, typo::RemoveDuplicatesText(all.text, collator));
+  typo::VariantWriter writer(out);
+  typo::RemoveDuplicates(all.text, collator, writer);
   return kExitOk;
 }
 

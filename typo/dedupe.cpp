@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "typo/big_buffer.h"
+
 namespace typo {
 
 std::string UserCollationLocale() {
@@ -158,8 +160,8 @@ KeyTable MakeKeys(const std::vector<std::string_view>& lines, const UCollator* p
       KeyMaker maker(prototype, locale, strength);
       const std::size_t begin = lines.size() * t / threads, end = lines.size() * (t + 1) / threads;
       std::string& arena = table.arenas[t];
-      arena.reserve((end - begin) * 24);
-      ends[t].reserve(end - begin);
+      ReserveLarge(arena, (end - begin) * 24);
+      ReserveLarge(ends[t], end - begin);
       for (std::size_t i = begin; i < end; ++i) {
         maker.Append(lines[i], arena);
         ends[t].push_back(arena.size());
@@ -176,6 +178,7 @@ KeyTable MakeKeys(const std::vector<std::string_view>& lines, const UCollator* p
     if (e) std::rethrow_exception(e);
   // The arenas are complete now: point the views into them.
   table.keys.clear();
+  ReserveLarge(table.keys, lines.size());
   for (std::size_t t = 0; t < threads; ++t) AppendViews(table.arenas[t], ends[t], table.keys);
   return table;
 }
@@ -195,6 +198,7 @@ std::uint64_t Digits(std::string_view key, std::size_t depth) {
 // Stable LSD radix sort on the digits, 16 bits a pass; passes where every item has the same
 // digit are skipped.
 void RadixSort(Item* items, std::size_t n, std::vector<Item>& tmp) {
+  ReserveLarge(tmp, n);
   tmp.resize(std::max(tmp.size(), n));
   std::vector<std::size_t> count(std::size_t{1} << 16);
   for (int shift = 0; shift < 64; shift += 16) {
@@ -235,11 +239,13 @@ void SortByKey(Item* items, std::size_t n, std::size_t depth,
 
 // The order of the lines by key; equal keys keep the input order.
 std::vector<std::size_t> OrderByKey(const std::vector<std::string_view>& keys) {
-  std::vector<Item> items(keys.size()), tmp;
-  for (std::size_t i = 0; i < keys.size(); ++i) items[i].index = i;
+  std::vector<Item> items, tmp;
+  ReserveLarge(items, keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) items.push_back({0, i});
   SortByKey(items.data(), items.size(), 0, keys, tmp);
-  std::vector<std::size_t> order(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = items[i].index;
+  std::vector<std::size_t> order;
+  ReserveLarge(order, keys.size());
+  for (const Item& item : items) order.push_back(item.index);
   return order;
 }
 
@@ -255,7 +261,7 @@ std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& 
   const std::vector<std::size_t> order = OrderByKey(primary.keys);
 
   std::vector<std::size_t> result;
-  result.reserve(order.size());
+  ReserveLarge(result, order.size());
   for (std::size_t lo = 0; lo < order.size();) {
     std::size_t hi = lo + 1;
     while (hi < order.size() && primary.keys[order[hi]] == primary.keys[order[lo]]) ++hi;
@@ -282,16 +288,20 @@ std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& 
   return result;
 }
 
-std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator) {
+void RemoveDuplicates(std::string_view text, const LineCollator& collator, VariantWriter& out) {
   std::vector<std::string_view> lines;
+  ReserveLarge(lines, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   ForEachLine(text, [&](std::string_view s) { lines.push_back(s); });
-  std::string out;
-  out.reserve(text.size() + 1);
-  for (std::size_t i : UniqueSortedOrder(lines, collator)) {
-    out += lines[i];
-    out += '\n';
-  }
-  return out;
+  for (std::size_t i : UniqueSortedOrder(lines, collator)) out.Line(lines[i]);
+  out.Flush();
+}
+
+std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator) {
+  StringSink sink;
+  ReserveLarge(sink.text, text.size() + 1);
+  VariantWriter out(sink);
+  RemoveDuplicates(text, collator, out);
+  return std::move(sink.text);
 }
 
 void RemoveDuplicates(LineList& lines, const LineCollator& collator) {

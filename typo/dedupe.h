@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "typo/line_list.h"
+#include "typo/variant_writer.h"
 
 namespace typo {
 
@@ -45,6 +46,8 @@ std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& 
 
 // `text` (LF-terminated lines) sorted and without duplicates, LF-terminated.
 std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator);
+// The same lines written to `out` (and flushed), without a copy of the whole result.
+void RemoveDuplicates(std::string_view text, const LineCollator& collator, VariantWriter& out);
 
 // Sorts the list's lines and keeps one of each group of equal lines, in one update batch.
 // The list is left unchanged if anything fails before it is replaced.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "typo/big_buffer.h"
+
 namespace typo {
 
 void LineList::Assign(const LineList& other) {
@@ -93,15 +95,14 @@ void MemoryLineList::Clear() {
 
 std::string NormalizeLineEnds(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r') {
-      out += c;
-      continue;
-    }
+  ReserveLarge(out, text.size());
+  // Whole runs up to the next CR at a time: most texts have none, or one per line.
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t cr = std::min(text.find('\r', i), text.size());
+    out.append(text.substr(i, cr - i));
+    if (cr == text.size()) break;
     out += '\n';
-    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    i = cr + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1);
   }
   return out;
 }

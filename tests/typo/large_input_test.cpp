@@ -1,0 +1,81 @@
+// The paths that only large inputs take: keys built on several threads, radix sorting, streamed
+// output; and the bulk text helpers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "typo/dedupe.h"
+#include "typo/line_list.h"
+
+namespace typo {
+namespace {
+
+TEST(NormalizeLineEnds, TurnsEveryBreakIntoLf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},           {"abc", "abc"},   {"\r", "\n"},           {"\r\n", "\n"},
+      {"\r\r\n", "\n\n"}, {"\n\r", "\n\n"}, {"a\r", "a\n"},         {"a\rb\r\nc\n", "a\nb\nc\n"},
+      {"\r\r", "\n\n"},   {"ç\rş", "ç\nş"}, {"x\r\n\r\n", "x\n\n"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(NormalizeLineEnds(in), out) << in;
+}
+
+// Seeded lines of Turkish letters in both cases, with repeats and case-only variants.
+std::vector<std::string> RandomLines(std::size_t n, unsigned seed) {
+  static const char* const kPieces[] = {"a", "b", "c", "ç", "ğ", "ı", "i", "I", "İ", "k", "ö",
+                                        "ş", "ü", "Ç", "Ş", "Ü", "e", "l", "r", " ", "-", "1"};
+  std::mt19937 rng(seed);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && rng() % 8 == 0) {  // a repeat of an earlier line
+      lines.push_back(lines[rng() % lines.size()]);
+      continue;
+    }
+    std::string s;
+    for (std::size_t k = rng() % 7; k > 0; --k) s += kPieces[rng() % std::size(kPieces)];
+    lines.push_back(s);
+  }
+  return lines;
+}
+
+// The plain algorithm: a stable sort on the full keys, then the first of each run of equal keys.
+std::vector<std::size_t> Reference(const std::vector<std::string_view>& lines,
+                                   const LineCollator& collator) {
+  std::vector<std::string> keys(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) collator.AppendSortKey(lines[i], keys[i]);
+  std::vector<std::size_t> order(lines.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < order.size(); ++k)
+    if (k == 0 || keys[order[k]] != keys[order[k - 1]]) kept.push_back(order[k]);
+  return kept;
+}
+
+TEST(UniqueSortedOrder, LargeInputsAgreeWithThePlainAlgorithm) {
+  // Large enough for several key threads and radix passes over groups of many lines.
+  for (const char* locale : {"tr_TR", "en_US"}) {
+    const std::vector<std::string> text = RandomLines(160'000, 7);
+    const std::vector<std::string_view> lines(text.begin(), text.end());
+    const LineCollator collator(locale);
+    EXPECT_EQ(UniqueSortedOrder(lines, collator), Reference(lines, collator)) << locale;
+  }
+}
+
+TEST(RemoveDuplicates, StreamsTheSameTextInBlocks) {
+  std::string text;
+  for (const std::string& s : RandomLines(5'000, 3)) text += s + "\n";
+  const LineCollator collator("tr_TR");
+  const std::string whole = RemoveDuplicatesText(text, collator);
+  StringSink sink;
+  VariantWriter out(sink, 100);
+  RemoveDuplicates(text, collator, out);
+  EXPECT_EQ(sink.text, whole);
+  EXPECT_EQ(sink.count, static_cast<std::uint64_t>(std::count(whole.begin(), whole.end(), '\n')));
+  EXPECT_EQ(RemoveDuplicatesText(whole, collator), whole);
+}
+
+}  // namespace
+}  // namespace typo
