@@ -16,6 +16,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (...) {
+    ShowCurrentException();
+  }
+  return true;  // the handler ran, and failed: the event goes no further
+}
+
+void TApplication::ShowCurrentException() {
+  try {
+    throw;
   } catch (const std::bad_alloc&) {
     ShowException("Out of memory");
   } catch (const std::exception& e) {
@@ -23,7 +32,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   } catch (...) {
     ShowException("Unknown error");
   }
-  return true;  // the handler ran, and failed: the event goes no further
 }
 
 void TApplication::ShowException(const QString& message) {

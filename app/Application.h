@@ -13,6 +13,8 @@ class TApplication : public QApplication {
 
   // Shows `message` in the modal error box (one OK button) and returns when it is closed.
   static void ShowException(const QString& message);
+  // Shows the exception being handled (call it from a catch block) in the error box.
+  static void ShowCurrentException();
 };
 
 // The error box's text: the message with a full stop added, unless it is empty or already ends

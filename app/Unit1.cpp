@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "Appearance.h"
+#include "Application.h"
 #include "MemoBox.h"
 #include "typo/dedupe.h"
 
@@ -128,14 +129,26 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
   Memo1->installEventFilter(this);
   Memo2->installEventFilter(this);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
-  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
-  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
-  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(Button6); });
-  connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(Button7); });
-  connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(Button8); });
+  // A handler's error is shown here, before it could unwind through Qt's event dispatch: Qt is
+  // built without exception support there and would skip its own clean-up (leaking the event it
+  // copied for the button, at the least).
+  const auto wire = [this](QPushButton* button, void (TForm2::*handler)(QObject*)) {
+    connect(button, &QPushButton::clicked, this, [this, button, handler] {
+      try {
+        (this->*handler)(button);
+      } catch (...) {
+        TApplication::ShowCurrentException();
+      }
+    });
+  };
+  wire(Button1, &TForm2::Button1Click);
+  wire(Button2, &TForm2::Button2Click);
+  wire(Button3, &TForm2::Button3Click);
+  wire(Button4, &TForm2::Button4Click);
+  wire(Button5, &TForm2::Button5Click);
+  wire(Button6, &TForm2::Button6Click);
+  wire(Button7, &TForm2::Button7Click);
+  wire(Button8, &TForm2::Button8Click);
 
   FormCreate(this);
 }
