@@ -1,6 +1,7 @@
 #include "typo/dedupe.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -35,22 +36,166 @@ void Check(UErrorCode status, const char* what) {
   if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
 }
 
+// The second and later characters of every contraction (several characters that sort as one,
+// "ch" in Czech) and of every context a character's weight depends on: a line without them sorts
+// character by character. Null when numeric collation or the case level would join characters
+// too.
+struct USetCloser {
+  void operator()(USet* set) const { uset_close(set); }
+};
+using BlockedSet = std::unique_ptr<USet, USetCloser>;
+
+BlockedSet MakeBlockedSet(const UCollator* collator) {
+  UErrorCode status = U_ZERO_ERROR;
+  if (ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
+      ucol_getAttribute(collator, UCOL_CASE_LEVEL, &status) != UCOL_OFF || U_FAILURE(status))
+    return nullptr;
+  BlockedSet contractions(uset_openEmpty());
+  ucol_getContractionsAndExpansions(collator, contractions.get(), nullptr, true, &status);
+  if (U_FAILURE(status)) return nullptr;
+  BlockedSet blocked(uset_openEmpty());
+  std::u16string s(64, u'\0');
+  for (std::int32_t i = 0, n = uset_getItemCount(contractions.get()); i < n; ++i) {
+    UChar32 start, end;
+    std::int32_t len;
+    for (;;) {
+      status = U_ZERO_ERROR;
+      len = uset_getItem(contractions.get(), i, &start, &end, s.data(),
+                         static_cast<std::int32_t>(s.size()), &status);
+      if (status != U_BUFFER_OVERFLOW_ERROR) break;
+      s.resize(static_cast<std::size_t>(len));
+    }
+    if (U_FAILURE(status)) return nullptr;
+    std::int32_t j = 0;
+    if (len > 0) U16_FWD_1(s.data(), j, len);  // the first character starts nothing alone
+    while (j < len) {
+      UChar32 c;
+      U16_NEXT(s.data(), j, len, c);
+      uset_add(blocked.get(), c);
+    }
+  }
+  uset_freeze(blocked.get());
+  return blocked;
+}
+
 // Builds sort keys of lower-cased lines at one strength. Each thread needs its own: the collator
 // is cloned and the scratch buffers are reused between lines.
+//
+// Given a blocked set (primary strength), keys of lines made of common characters are put
+// together from per-character pieces, byte for byte the key ICU builds, at a tenth of the cost.
+// ICU writes a primary key weight after weight; apart from contractions, which the blocked set
+// keeps out, a weight's bytes depend only on the weight before it (leading bytes shared with it
+// are left out). So when the key of every pair of characters is their two pieces one after the
+// other, the same holds for every line made of them. Characters are admitted as lines bring them,
+// each checked against itself and every character admitted before; a line with any other
+// character gets ICU's key.
 class KeyMaker {
  public:
-  KeyMaker(const UCollator* prototype, const std::string& locale, UColAttributeValue strength)
-      : locale_(locale) {
+  KeyMaker(const UCollator* prototype, const std::string& locale, UColAttributeValue strength,
+           const USet* blocked = nullptr)
+      : locale_(locale), blocked_(strength == UCOL_PRIMARY ? blocked : nullptr) {
     UErrorCode status = U_ZERO_ERROR;
     collator_ = ucol_safeClone(prototype, nullptr, nullptr, &status);
     Check(status, "Cannot copy the collation");
     ucol_setStrength(collator_, strength);
+    if (blocked_) {
+      pieces_ = std::make_unique<Piece[]>(kPieceLimit);
+      AppendIcu("", tail_);
+    }
   }
   ~KeyMaker() { ucol_close(collator_); }
   KeyMaker(const KeyMaker&) = delete;
   KeyMaker& operator=(const KeyMaker&) = delete;
 
   void Append(std::string_view line, std::string& key) {
+    if (!pieces_ || !AppendPieces(line, key)) AppendIcu(line, key);
+  }
+
+ private:
+  // The characters with pieces: ASCII, Latin-1 and Latin Extended-A (Turkish among them), one
+  // or two bytes in UTF-8.
+  static constexpr char32_t kPieceLimit = 0x180;
+  enum : std::uint8_t { kUnknown, kAdmitted, kRefused };
+  struct Piece {
+    std::uint8_t state = kUnknown;
+    std::uint8_t size = 0;
+    char bytes[6];
+  };
+
+  bool AppendPieces(std::string_view line, std::string& key) {
+    const std::size_t start = key.size();
+    // Pieces are gathered in a local buffer: whole-piece stores, one append per buffer.
+    char buf[256];
+    char* out = buf;
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < n;) {
+      char32_t c = p[i];
+      if (c < 0x80) {
+        ++i;
+      } else if (c >= 0xC2 && c <= 0xC5 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+        c = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+        i += 2;
+      } else {
+        key.resize(start);
+        return false;
+      }
+      const Piece& piece = pieces_[c];
+      if (piece.state != kAdmitted && (piece.state == kRefused || !Admit(c))) {
+        key.resize(start);
+        return false;
+      }
+      if (out + sizeof piece.bytes > buf + sizeof buf) {
+        key.append(buf, static_cast<std::size_t>(out - buf));
+        out = buf;
+      }
+      std::memcpy(out, piece.bytes, sizeof piece.bytes);
+      out += piece.size;
+    }
+    key.append(buf, static_cast<std::size_t>(out - buf));
+    key += tail_;
+    return true;
+  }
+
+  bool Admit(char32_t c) {
+    Piece& piece = pieces_[c];
+    piece.state = kRefused;
+    const std::string utf8 = Utf8(c);
+    // Its lower-case form must stay clear of contractions...
+    const std::int32_t len = Lower(utf8);
+    for (std::int32_t j = 0; j < len;) {
+      UChar32 lc;
+      U16_NEXT(lower_.data(), j, len, lc);
+      if (uset_contains(blocked_, lc)) return false;
+    }
+    // ...its own key must be a piece followed by the empty line's key...
+    std::string key;
+    AppendIcu(utf8, key);
+    if (!key.ends_with(tail_) || key.size() - tail_.size() > sizeof piece.bytes) return false;
+    piece.size = static_cast<std::uint8_t>(key.size() - tail_.size());
+    std::memcpy(piece.bytes, key.data(), piece.size);
+    // ...and next to itself and to every admitted character, the pieces must simply add up.
+    const auto joins = [&](char32_t a, char32_t b) {
+      std::string pair;
+      AppendIcu(Utf8(a) + Utf8(b), pair);
+      const Piece &pa = pieces_[a], &pb = pieces_[b];
+      return pair == std::string(pa.bytes, pa.size) + std::string(pb.bytes, pb.size) + tail_;
+    };
+    if (!joins(c, c)) return false;
+    for (char32_t other : admitted_)
+      if (!joins(c, other) || !joins(other, c)) return false;
+    piece.state = kAdmitted;
+    admitted_.push_back(c);
+    return true;
+  }
+
+  static std::string Utf8(char32_t c) {
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+
+  // Lower-cases `line` into lower_; returns its length.
+  std::int32_t Lower(std::string_view line) {
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t len = 0;
     utf16_.resize(line.size() + 1);
@@ -67,9 +212,12 @@ class KeyMaker {
         continue;
       }
       Check(status, "Cannot lower-case a line");
-      len = n;
-      break;
+      return n;
     }
+  }
+
+  void AppendIcu(std::string_view line, std::string& key) {
+    const std::int32_t len = Lower(line);
     for (;;) {
       const std::int32_t need = ucol_getSortKey(collator_, lower_.data(), len, scratch_.data(),
                                                 static_cast<std::int32_t>(scratch_.size()));
@@ -82,11 +230,14 @@ class KeyMaker {
     }
   }
 
- private:
   UCollator* collator_ = nullptr;
   const std::string& locale_;
   std::u16string utf16_, lower_;
   std::vector<std::uint8_t> scratch_ = std::vector<std::uint8_t>(256);
+  const USet* blocked_;
+  std::unique_ptr<Piece[]> pieces_;  // indexed by code point; null: ICU for every line
+  std::vector<char32_t> admitted_;
+  std::string tail_;  // the key of the empty line
 };
 
 }  // namespace
@@ -147,7 +298,8 @@ struct KeyTable {
 };
 
 KeyTable MakeKeys(const std::vector<std::string_view>& lines, const UCollator* prototype,
-                  const std::string& locale, UColAttributeValue strength) {
+                  const std::string& locale, UColAttributeValue strength,
+                  const USet* blocked = nullptr) {
   constexpr std::size_t kLinesPerThread = 50'000;
   const std::size_t threads = std::clamp<std::size_t>(
       lines.size() / kLinesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
@@ -157,7 +309,7 @@ KeyTable MakeKeys(const std::vector<std::string_view>& lines, const UCollator* p
   std::vector<std::exception_ptr> errors(threads);
   const auto work = [&](std::size_t t) {
     try {
-      KeyMaker maker(prototype, locale, strength);
+      KeyMaker maker(prototype, locale, strength, blocked);
       const std::size_t begin = lines.size() * t / threads, end = lines.size() * (t + 1) / threads;
       std::string& arena = table.arenas[t];
       ReserveLarge(arena, (end - begin) * 24);
@@ -257,7 +409,11 @@ std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& 
   // it only refines it. Full keys are built only inside groups of equal primary keys, which are
   // rare and mostly hold byte-identical lines.
   const UCollator* prototype = collator.impl_->prototype;
-  const KeyTable primary = MakeKeys(lines, prototype, collator.Locale(), UCOL_PRIMARY);
+  // Finding the contractions takes a few milliseconds: worth it for many lines only.
+  constexpr std::size_t kPiecesFrom = 50'000;
+  const BlockedSet blocked = lines.size() >= kPiecesFrom ? MakeBlockedSet(prototype) : nullptr;
+  const KeyTable primary =
+      MakeKeys(lines, prototype, collator.Locale(), UCOL_PRIMARY, blocked.get());
   const std::vector<std::size_t> order = OrderByKey(primary.keys);
 
   std::vector<std::size_t> result;
@@ -294,6 +450,16 @@ void RemoveDuplicates(std::string_view text, const LineCollator& collator, Varia
   ForEachLine(text, [&](std::string_view s) { lines.push_back(s); });
   for (std::size_t i : UniqueSortedOrder(lines, collator)) out.Line(lines[i]);
   out.Flush();
+}
+
+std::vector<std::string> PrimarySortKeys(const std::vector<std::string_view>& lines,
+                                         const LineCollator& collator, bool pieces) {
+  const UCollator* prototype = collator.impl_->prototype;
+  const BlockedSet blocked = pieces ? MakeBlockedSet(prototype) : nullptr;
+  KeyMaker maker(prototype, collator.Locale(), UCOL_PRIMARY, blocked.get());
+  std::vector<std::string> keys(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) maker.Append(lines[i], keys[i]);
+  return keys;
 }
 
 std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator) {

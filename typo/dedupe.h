@@ -35,6 +35,8 @@ class LineCollator {
  private:
   friend std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>&,
                                                     const LineCollator&);
+  friend std::vector<std::string> PrimarySortKeys(const std::vector<std::string_view>&,
+                                                  const LineCollator&, bool);
   struct Impl;
   std::string locale_;
   std::unique_ptr<Impl> impl_;
@@ -43,6 +45,12 @@ class LineCollator {
 // Indices of the lines that survive, in collation order: the first of each group of equal lines.
 std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& lines,
                                            const LineCollator& collator);
+
+// The first, coarse keys UniqueSortedOrder orders by: primary-strength keys of the lower-cased
+// lines. With `pieces`, put together from per-character pieces wherever that gives ICU's bytes
+// (as for large inputs); without, ICU's for every line. For tests.
+std::vector<std::string> PrimarySortKeys(const std::vector<std::string_view>& lines,
+                                         const LineCollator& collator, bool pieces);
 
 // `text` (LF-terminated lines) sorted and without duplicates, LF-terminated.
 std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator);

@@ -64,6 +64,41 @@ TEST(UniqueSortedOrder, LargeInputsAgreeWithThePlainAlgorithm) {
   }
 }
 
+// Lines over characters that sort one by one, ones that join into contractions in some locale
+// (Czech ch, Danish aa, Hungarian dzs, Catalan l·l), case pairs that differ by locale, controls,
+// characters beyond the per-character table and broken UTF-8.
+std::vector<std::string> TrickyLines(std::size_t n, unsigned seed) {
+  using namespace std::string_view_literals;
+  static const std::string_view kPieces[] = {
+      "a"sv, "A"sv, "c"sv, "C"sv,    "h"sv,       "H"sv,    "d"sv,  "z"sv,      "s"sv,      "y"sv,
+      "l"sv, "L"sv, "n"sv, "g"sv,    "t"sv,       "o"sv,    "e"sv,  "u"sv,      "ı"sv,      "i"sv,
+      "I"sv, "İ"sv, "ş"sv, "Ş"sv,    "ç"sv,       "ğ"sv,    "ö"sv,  "ü"sv,      "å"sv,      "Å"sv,
+      "ä"sv, "æ"sv, "ø"sv, "ß"sv,    "é"sv,       "ñ"sv,    "ý"sv,  "ÿ"sv,      "ł"sv,      "ő"sv,
+      "ű"sv, "č"sv, "ř"sv, "ž"sv,    "ĳ"sv,       "ŉ"sv,    "ſ"sv,  "·"sv,      " "sv,      "-"sv,
+      "'"sv, "."sv, "1"sv, "2"sv,    "9"sv,       "\x01"sv, "\0"sv, "\u0307"sv, "\u0327"sv, "σ"sv,
+      "Σ"sv, "ǆ"sv, "😀"sv, "\xC3"sv, "\xC5\x41"sv};
+  std::mt19937 rng(seed);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string s;
+    for (std::size_t k = rng() % 9; k > 0; --k) s += kPieces[rng() % std::size(kPieces)];
+    lines.push_back(s);
+  }
+  return lines;
+}
+
+TEST(PrimarySortKeys, PiecesGiveIcusOwnKeys) {
+  const std::vector<std::string> text = TrickyLines(4'000, 11);
+  const std::vector<std::string_view> lines(text.begin(), text.end());
+  for (const char* locale :
+       {"tr_TR", "", "en_US", "az", "cs", "da", "es@collation=traditional", "hu", "lt", "ja", "sv",
+        "pl", "de@colNumeric=yes", "en@colCaseLevel=yes", "en@colAlternate=shifted"}) {
+    const LineCollator collator(locale);
+    EXPECT_EQ(PrimarySortKeys(lines, collator, true), PrimarySortKeys(lines, collator, false))
+        << locale;
+  }
+}
+
 TEST(RemoveDuplicates, StreamsTheSameTextInBlocks) {
   std::string text;
   for (const std::string& s : RandomLines(5'000, 3)) text += s + "\n";
