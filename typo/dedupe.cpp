@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -281,166 +282,232 @@ int LineCollator::Compare(std::string_view a, std::string_view b) const {
 
 namespace {
 
-// Views of the keys stored one after the other in `arena`, key i ending at ends[i].
-void AppendViews(std::string_view arena, const std::vector<std::size_t>& ends,
-                 std::vector<std::string_view>& views) {
-  std::size_t begin = 0;
-  for (std::size_t end : ends) {
-    views.push_back(arena.substr(begin, end - begin));
-    begin = end;
-  }
-}
-
-// Keys of many lines, built on several threads into one arena per thread.
-struct KeyTable {
-  std::vector<std::string> arenas;
-  std::vector<std::string_view> keys;  // one per line, pointing into the arenas
-};
-
-KeyTable MakeKeys(const std::vector<std::string_view>& lines, const UCollator* prototype,
-                  const std::string& locale, UColAttributeValue strength,
-                  const USet* blocked = nullptr) {
-  constexpr std::size_t kLinesPerThread = 50'000;
-  const std::size_t threads = std::clamp<std::size_t>(
-      lines.size() / kLinesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-  KeyTable table;
-  table.arenas.resize(threads);
-  std::vector<std::vector<std::size_t>> ends(threads);
+// Runs work(0) .. work(threads - 1) at once, work(0) on the calling thread; rethrows the first
+// exception once all have finished.
+template <class Work>
+void RunOnThreads(std::size_t threads, const Work& work) {
   std::vector<std::exception_ptr> errors(threads);
-  const auto work = [&](std::size_t t) {
+  const auto guarded = [&](std::size_t t) {
     try {
-      KeyMaker maker(prototype, locale, strength, blocked);
-      const std::size_t begin = lines.size() * t / threads, end = lines.size() * (t + 1) / threads;
-      std::string& arena = table.arenas[t];
-      ReserveLarge(arena, (end - begin) * 24);
-      ReserveLarge(ends[t], end - begin);
-      for (std::size_t i = begin; i < end; ++i) {
-        maker.Append(lines[i], arena);
-        ends[t].push_back(arena.size());
-      }
+      work(t);
     } catch (...) {
       errors[t] = std::current_exception();
     }
   };
   std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(guarded, t);
+  guarded(0);
   for (auto& th : pool) th.join();
   for (const auto& e : errors)
     if (e) std::rethrow_exception(e);
-  // The arenas are complete now: point the views into them.
-  table.keys.clear();
-  ReserveLarge(table.keys, lines.size());
-  for (std::size_t t = 0; t < threads; ++t) AppendViews(table.arenas[t], ends[t], table.keys);
-  return table;
 }
 
+std::size_t Cores() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Keys of many lines, built on several threads into one arena per thread.
+class KeyTable {
+ public:
+  KeyTable(const std::vector<std::string_view>& lines, const UCollator* prototype,
+           const std::string& locale, UColAttributeValue strength, const USet* blocked) {
+    constexpr std::size_t kLinesPerThread = 50'000;
+    const std::size_t n = lines.size();
+    const std::size_t threads = std::clamp<std::size_t>(n / kLinesPerThread, 1, Cores());
+    arenas_.resize(threads);
+    for (std::size_t t = 0; t <= threads; ++t) firsts_.push_back(n * t / threads);
+    ReserveLarge(ends_, n);
+    ends_.resize(n);
+    RunOnThreads(threads, [&](std::size_t t) {
+      KeyMaker maker(prototype, locale, strength, blocked);
+      std::string& arena = arenas_[t];
+      ReserveLarge(arena, (firsts_[t + 1] - firsts_[t]) * 20);
+      for (std::size_t i = firsts_[t]; i < firsts_[t + 1]; ++i) {
+        maker.Append(lines[i], arena);
+        ends_[i] = arena.size();
+      }
+    });
+  }
+
+  std::size_t size() const noexcept { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const noexcept {
+    std::size_t t = 0;
+    while (i >= firsts_[t + 1]) ++t;
+    const std::size_t begin = i == firsts_[t] ? 0 : ends_[i - 1];
+    return std::string_view(arenas_[t]).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::vector<std::string> arenas_;
+  std::vector<std::size_t> firsts_;  // the first line of each arena, then the number of lines
+  std::vector<std::size_t> ends_;    // where each line's key ends in its arena
+};
+
 struct Item {
-  std::uint64_t digits;  // 8 key bytes from the current depth, big-endian, zero-padded
+  // While sorting: 8 key bytes from the current depth, big-endian, zero-padded. Once sorted: 1
+  // when the item's key equals the one before it, else 0.
+  std::uint64_t digits;
   std::size_t index;
 };
 
 std::uint64_t Digits(std::string_view key, std::size_t depth) {
   std::uint64_t d = 0;
+  if (key.size() >= depth + 8) {
+    for (std::size_t i = depth; i < depth + 8; ++i)
+      d = (d << 8) | static_cast<unsigned char>(key[i]);
+    return d;
+  }
   for (std::size_t i = depth; i < depth + 8; ++i)
     d = (d << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   return d;
 }
 
-// Stable LSD radix sort on the digits, 16 bits a pass; passes where every item has the same
-// digit are skipped.
-void RadixSort(Item* items, std::size_t n, std::vector<Item>& tmp) {
-  ReserveLarge(tmp, n);
-  tmp.resize(std::max(tmp.size(), n));
-  std::vector<std::size_t> count(std::size_t{1} << 16);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(count.begin(), count.end(), 0);
-    for (std::size_t i = 0; i < n; ++i) ++count[(items[i].digits >> shift) & 0xFFFF];
-    if (std::find(count.begin(), count.end(), n) != count.end()) continue;
-    std::size_t sum = 0;
-    for (auto& c : count) sum += std::exchange(c, sum);
-    for (std::size_t i = 0; i < n; ++i)
-      tmp[count[(items[i].digits >> shift) & 0xFFFF]++] = items[i];
-    std::copy(tmp.begin(), tmp.begin() + static_cast<std::ptrdiff_t>(n), items);
+// MSD radix sort of lines by key, then by index, so that equal keys keep the input order. One
+// per thread: it owns its counters.
+class KeySorter {
+ public:
+  explicit KeySorter(const KeyTable& keys) : keys_(keys), count_(std::size_t{1} << 16) {}
+
+  // Sorts items[0, n), whose keys agree on their first `depth` bytes (digits already loaded
+  // when `loaded`); `spare` has room for n items. The first item's equality mark is 0.
+  void Sort(Item* items, Item* spare, std::size_t n, std::size_t depth, bool loaded) {
+    if (!loaded)
+      for (std::size_t i = 0; i < n; ++i) items[i].digits = Digits(keys_[items[i].index], depth);
+    if (n < kRadixFrom)
+      std::sort(items, items + n, [](const Item& a, const Item& b) {
+        return a.digits != b.digits ? a.digits < b.digits : a.index < b.index;
+      });
+    else
+      RadixSort(items, spare, n);
+    for (std::size_t lo = 0; lo < n;) {
+      std::size_t hi = lo + 1;
+      while (hi < n && items[hi].digits == items[lo].digits) ++hi;
+      // Keys end with their only zero byte, so a zero last digit means the keys have ended, equal.
+      if (hi - lo > 1 && (items[lo].digits & 0xFF) != 0) {
+        Sort(items + lo, spare + lo, hi - lo, depth + 8, false);
+      } else {
+        for (std::size_t k = lo; k < hi; ++k) items[k].digits = k > lo;
+      }
+      lo = hi;
+    }
   }
+
+ private:
+  // Below this many items, comparing costs less than radix passes over 2^16 counters.
+  static constexpr std::size_t kRadixFrom = 1 << 16;
+
+  // Stable LSD radix sort on the digits, 16 bits a pass; passes where every item has the same
+  // digit are skipped.
+  void RadixSort(Item* items, Item* spare, std::size_t n) {
+    Item* from = items;
+    Item* to = spare;
+    for (int shift = 0; shift < 64; shift += 16) {
+      std::fill(count_.begin(), count_.end(), 0);
+      for (std::size_t i = 0; i < n; ++i) ++count_[(from[i].digits >> shift) & 0xFFFF];
+      if (count_[(from[0].digits >> shift) & 0xFFFF] == n) continue;
+      std::size_t sum = 0;
+      for (auto& c : count_) sum += std::exchange(c, sum);
+      for (std::size_t i = 0; i < n; ++i)
+        to[count_[(from[i].digits >> shift) & 0xFFFF]++] = from[i];
+      std::swap(from, to);
+    }
+    if (from != items) std::copy(from, from + n, items);
+  }
+
+  const KeyTable& keys_;
+  std::vector<std::size_t> count_;
+};
+
+// Every line, in key order, each marked when its key equals the one before.
+std::vector<Item> SortByKey(const KeyTable& keys) {
+  const std::size_t n = keys.size();
+  std::vector<Item> items, spare;
+  ReserveLarge(items, n);
+  for (std::size_t i = 0; i < n; ++i) items.push_back({Digits(keys[i], 0), i});
+  ReserveLarge(spare, n);
+  spare.resize(n);
+  constexpr std::size_t kThreadsFrom = 200'000;
+  const std::size_t threads = n < kThreadsFrom ? 1 : Cores();
+  if (threads == 1) {
+    KeySorter(keys).Sort(items.data(), spare.data(), n, 0, true);
+    return items;
+  }
+  // One pass on the first two key bytes deals the lines out to buckets, which the threads then
+  // sort apart, each bucket in its own part of the two arrays.
+  constexpr std::size_t kBuckets = std::size_t{1} << 16;
+  std::vector<std::size_t> start(kBuckets + 1);
+  for (const Item& item : items) ++start[(item.digits >> 48) + 1];
+  for (std::size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (const Item& item : items) spare[next[item.digits >> 48]++] = item;
+  }
+  std::atomic<std::size_t> nextBucket{0};
+  RunOnThreads(threads, [&](std::size_t) {
+    KeySorter sorter(keys);
+    for (std::size_t b; (b = nextBucket++) < kBuckets;)
+      if (start[b + 1] > start[b])
+        sorter.Sort(spare.data() + start[b], items.data() + start[b], start[b + 1] - start[b], 0,
+                    true);
+  });
+  return spare;
 }
 
-// MSD sort of items[0, n) whose keys agree on their first `depth` bytes: by key, then by index,
-// so that equal keys keep the input order.
-void SortByKey(Item* items, std::size_t n, std::size_t depth,
-               const std::vector<std::string_view>& keys, std::vector<Item>& tmp) {
-  for (std::size_t i = 0; i < n; ++i) items[i].digits = Digits(keys[items[i].index], depth);
-  if (n < 4096) {  // a radix pass costs more than comparisons on a small range
-    std::sort(items, items + n, [&](const Item& a, const Item& b) {
-      if (a.digits != b.digits) return a.digits < b.digits;
-      const int c = keys[a.index].substr(depth).compare(keys[b.index].substr(depth));
-      return c < 0 || (c == 0 && a.index < b.index);
-    });
-    return;
-  }
-  RadixSort(items, n, tmp);
+// Calls visit(i) for each line i that survives, in collation order: the first of each group of
+// equal lines.
+template <class Visit>
+void ForEachKept(const std::vector<std::string_view>& lines, const LineCollator& collator,
+                 const UCollator* prototype, Visit&& visit) {
+  // Primary-strength keys are a cheap first order: the full key starts with the primary key, so
+  // it only refines it. Full keys are built only inside groups of equal primary keys, which are
+  // rare and mostly hold byte-identical lines.
+  //
+  // Finding the contractions takes a few milliseconds: worth it for many lines only.
+  constexpr std::size_t kPiecesFrom = 50'000;
+  const BlockedSet blocked = lines.size() >= kPiecesFrom ? MakeBlockedSet(prototype) : nullptr;
+  const std::vector<Item> items = [&] {
+    const KeyTable primary(lines, prototype, collator.Locale(), UCOL_PRIMARY, blocked.get());
+    return SortByKey(primary);
+  }();
+
+  const std::size_t n = items.size();
+  std::vector<std::string> full;
+  std::vector<std::size_t> order;
   for (std::size_t lo = 0; lo < n;) {
+    // The lines come in no order in memory: fetch a few ahead.
+    if (lo + 16 < n) __builtin_prefetch(lines[items[lo + 16].index].data());
+    if (lo + 32 < n) __builtin_prefetch(&lines[items[lo + 32].index]);
     std::size_t hi = lo + 1;
-    while (hi < n && items[hi].digits == items[lo].digits) ++hi;
-    // Keys end with their only zero byte: a zero among the digits means the keys are equal.
-    const bool ended = (items[lo].digits & 0xFF) == 0 || keys[items[lo].index].size() <= depth + 8;
-    if (hi - lo > 1 && !ended) SortByKey(items + lo, hi - lo, depth + 8, keys, tmp);
+    while (hi < n && items[hi].digits) ++hi;
+    const std::string_view first = lines[items[lo].index];
+    if (std::all_of(items.begin() + static_cast<std::ptrdiff_t>(lo) + 1,
+                    items.begin() + static_cast<std::ptrdiff_t>(hi),
+                    [&](const Item& item) { return lines[item.index] == first; })) {
+      visit(items[lo].index);  // the first of the group in the input
+    } else {
+      full.assign(hi - lo, {});
+      order.clear();
+      for (std::size_t k = lo; k < hi; ++k) {
+        collator.AppendSortKey(lines[items[k].index], full[k - lo]);
+        order.push_back(k - lo);
+      }
+      // In input order already: a stable sort keeps the first of equal keys first.
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return full[a] < full[b]; });
+      for (std::size_t k = 0; k < order.size(); ++k)
+        if (k == 0 || full[order[k]] != full[order[k - 1]]) visit(items[lo + order[k]].index);
+    }
     lo = hi;
   }
-}
-
-// The order of the lines by key; equal keys keep the input order.
-std::vector<std::size_t> OrderByKey(const std::vector<std::string_view>& keys) {
-  std::vector<Item> items, tmp;
-  ReserveLarge(items, keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) items.push_back({0, i});
-  SortByKey(items.data(), items.size(), 0, keys, tmp);
-  std::vector<std::size_t> order;
-  ReserveLarge(order, keys.size());
-  for (const Item& item : items) order.push_back(item.index);
-  return order;
 }
 
 }  // namespace
 
 std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& lines,
                                            const LineCollator& collator) {
-  // Primary-strength keys are a cheap first order: the full key starts with the primary key, so
-  // it only refines it. Full keys are built only inside groups of equal primary keys, which are
-  // rare and mostly hold byte-identical lines.
-  const UCollator* prototype = collator.impl_->prototype;
-  // Finding the contractions takes a few milliseconds: worth it for many lines only.
-  constexpr std::size_t kPiecesFrom = 50'000;
-  const BlockedSet blocked = lines.size() >= kPiecesFrom ? MakeBlockedSet(prototype) : nullptr;
-  const KeyTable primary =
-      MakeKeys(lines, prototype, collator.Locale(), UCOL_PRIMARY, blocked.get());
-  const std::vector<std::size_t> order = OrderByKey(primary.keys);
-
   std::vector<std::size_t> result;
-  ReserveLarge(result, order.size());
-  for (std::size_t lo = 0; lo < order.size();) {
-    std::size_t hi = lo + 1;
-    while (hi < order.size() && primary.keys[order[hi]] == primary.keys[order[lo]]) ++hi;
-    const bool sameBytes = std::all_of(order.begin() + lo + 1, order.begin() + hi,
-                                       [&](std::size_t i) { return lines[i] == lines[order[lo]]; });
-    if (sameBytes) {
-      result.push_back(order[lo]);  // the first of the group in the input
-    } else {
-      std::string arena;
-      std::vector<std::size_t> ends;
-      for (std::size_t k = lo; k < hi; ++k) {
-        collator.AppendSortKey(lines[order[k]], arena);
-        ends.push_back(arena.size());
-      }
-      std::vector<std::string_view> full;
-      AppendViews(arena, ends, full);
-      const std::vector<std::size_t> groupOrder = OrderByKey(full);
-      for (std::size_t k = 0; k < groupOrder.size(); ++k)
-        if (k == 0 || full[groupOrder[k]] != full[groupOrder[k - 1]])
-          result.push_back(order[lo + groupOrder[k]]);
-    }
-    lo = hi;
-  }
+  ForEachKept(lines, collator, collator.impl_->prototype,
+              [&](std::size_t i) { result.push_back(i); });
   return result;
 }
 
@@ -448,7 +515,8 @@ void RemoveDuplicates(std::string_view text, const LineCollator& collator, Varia
   std::vector<std::string_view> lines;
   ReserveLarge(lines, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   ForEachLine(text, [&](std::string_view s) { lines.push_back(s); });
-  for (std::size_t i : UniqueSortedOrder(lines, collator)) out.Line(lines[i]);
+  ForEachKept(lines, collator, collator.impl_->prototype,
+              [&](std::size_t i) { out.Line(lines[i]); });
   out.Flush();
 }
 

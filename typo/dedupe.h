@@ -37,6 +37,7 @@ class LineCollator {
                                                     const LineCollator&);
   friend std::vector<std::string> PrimarySortKeys(const std::vector<std::string_view>&,
                                                   const LineCollator&, bool);
+  friend void RemoveDuplicates(std::string_view, const LineCollator&, VariantWriter&);
   struct Impl;
   std::string locale_;
   std::unique_ptr<Impl> impl_;
