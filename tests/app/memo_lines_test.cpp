@@ -136,6 +136,27 @@ class MemoLinesTest : public QObject {
     QVERIFY(box->isUndoAvailable());
   }
 
+  void programChangesAreAnnouncedOnce() {
+    box->setText("x\n");
+    int notices = 0, changed = 0;
+    connect(box.get(), &QsciScintillaBase::SCN_MODIFIED, this, [&] { ++notices; });
+    connect(box.get(), &QsciScintilla::textChanged, this, [&] { ++changed; });
+    {
+      typo::UpdateBatch batch(*lines);
+      lines->Clear();
+      for (int i = 0; i < 3; ++i) lines->AddBlock("a\nb\n", 2);
+      QCOMPARE(changed, 0);
+    }
+    QCOMPARE(changed, 1);
+    lines->Add("c");
+    QCOMPARE(changed, 2);
+    QCOMPARE(notices, 0);
+    // The user's edits are announced as usual.
+    box->insert("typed");
+    QVERIFY(notices > 0);
+    QCOMPARE(changed, 3);
+  }
+
   void updateBatchRepaintsOnceAtTheEnd() {
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
