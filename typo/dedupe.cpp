@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -306,85 +307,103 @@ std::size_t Cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Keys of many lines, built on several threads into one arena per thread.
-class KeyTable {
- public:
-  KeyTable(const std::vector<std::string_view>& lines, const UCollator* prototype,
-           const std::string& locale, UColAttributeValue strength, const USet* blocked) {
-    constexpr std::size_t kLinesPerThread = 50'000;
-    const std::size_t n = lines.size();
-    const std::size_t threads = std::clamp<std::size_t>(n / kLinesPerThread, 1, Cores());
-    arenas_.resize(threads);
-    for (std::size_t t = 0; t <= threads; ++t) firsts_.push_back(n * t / threads);
-    ReserveLarge(ends_, n);
-    ends_.resize(n);
-    RunOnThreads(threads, [&](std::size_t t) {
-      KeyMaker maker(prototype, locale, strength, blocked);
-      std::string& arena = arenas_[t];
-      ReserveLarge(arena, (firsts_[t + 1] - firsts_[t]) * 20);
-      for (std::size_t i = firsts_[t]; i < firsts_[t + 1]; ++i) {
-        maker.Append(lines[i], arena);
-        ends_[i] = arena.size();
-      }
-    });
-  }
-
-  std::size_t size() const noexcept { return ends_.size(); }
-  std::string_view operator[](std::size_t i) const noexcept {
-    std::size_t t = 0;
-    while (i >= firsts_[t + 1]) ++t;
-    const std::size_t begin = i == firsts_[t] ? 0 : ends_[i - 1];
-    return std::string_view(arenas_[t]).substr(begin, ends_[i] - begin);
-  }
-
- private:
-  std::vector<std::string> arenas_;
-  std::vector<std::size_t> firsts_;  // the first line of each arena, then the number of lines
-  std::vector<std::size_t> ends_;    // where each line's key ends in its arena
-};
+// A line in the sorted order: its index, and in the top bit whether its key equals the one
+// before it.
+using Ranked = std::uint64_t;
+constexpr Ranked kSameKey = Ranked{1} << 63;
 
 struct Item {
-  // While sorting: 8 key bytes from the current depth, big-endian, zero-padded. Once sorted: 1
-  // when the item's key equals the one before it, else 0.
-  std::uint64_t digits;
-  std::size_t index;
+  std::uint64_t digits;  // 8 key bytes from the current depth, big-endian, zero-padded
+  std::size_t pos;       // the key's position in the bucket
 };
 
 std::uint64_t Digits(std::string_view key, std::size_t depth) {
   std::uint64_t d = 0;
   if (key.size() >= depth + 8) {
-    for (std::size_t i = depth; i < depth + 8; ++i)
-      d = (d << 8) | static_cast<unsigned char>(key[i]);
-    return d;
+    std::memcpy(&d, key.data() + depth, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(d) : d;
   }
   for (std::size_t i = depth; i < depth + 8; ++i)
     d = (d << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
   return d;
 }
 
-// MSD radix sort of lines by key, then by index, so that equal keys keep the input order. One
-// per thread: it owns its counters.
-class KeySorter {
- public:
-  explicit KeySorter(const KeyTable& keys) : keys_(keys), count_(std::size_t{1} << 16) {}
+// Stable LSD radix sort of items[0, n) on their digits, `Bits` bits a pass, through `spare`
+// (room for n items); passes where every item has the same digit are skipped.
+template <int Bits>
+void RadixSort(Item* items, Item* spare, std::size_t n, std::vector<std::size_t>& count) {
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << Bits) - 1;
+  count.resize(kMask + 1);
+  Item* from = items;
+  Item* to = spare;
+  for (int shift = 0; shift < 64; shift += Bits) {
+    std::fill(count.begin(), count.end(), 0);
+    for (std::size_t i = 0; i < n; ++i) ++count[(from[i].digits >> shift) & kMask];
+    if (count[(from[0].digits >> shift) & kMask] == n) continue;
+    std::size_t sum = 0;
+    for (auto& c : count) sum += std::exchange(c, sum);
+    for (std::size_t i = 0; i < n; ++i) to[count[(from[i].digits >> shift) & kMask]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + n, items);
+}
 
-  // Sorts items[0, n), whose keys agree on their first `depth` bytes (digits already loaded
-  // when `loaded`); `spare` has room for n items. The first item's equality mark is 0.
-  void Sort(Item* items, Item* spare, std::size_t n, std::size_t depth, bool loaded) {
-    if (!loaded)
-      for (std::size_t i = 0; i < n; ++i) items[i].digits = Digits(keys_[items[i].index], depth);
-    if (n < kRadixFrom)
+// Sorts buckets of lines by primary key, then by index, so that equal keys keep the input
+// order. A bucket's keys are built into scratch memory reused from bucket to bucket: holding
+// the keys of all lines at once would cost more in fresh pages than building them. One per
+// thread: it owns its key maker and scratch memory.
+template <class Lines>
+class BucketSorter {
+ public:
+  BucketSorter(const Lines& lines, const UCollator* prototype, const std::string& locale,
+               const USet* blocked)
+      : lines_(lines), maker_(prototype, locale, UCOL_PRIMARY, blocked) {}
+
+  // Sorts the line indices bucket[0, n), given in increasing order, and marks equal keys.
+  void Sort(Ranked* bucket, std::size_t n) {
+    keys_.clear();
+    ends_.clear();
+    local_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      // The lines are scattered over memory: ask for them a little ahead.
+      if (i + 16 < n) lines_.Prefetch(bucket[i + 16]);
+      if (i + 8 < n) __builtin_prefetch(lines_.data(bucket[i + 8]));
+      maker_.Append(lines_[bucket[i]], keys_);
+      ends_.push_back(keys_.size());
+      local_.push_back({0, i});  // positions follow the indices, so ties go by position
+    }
+    spare_.resize(std::max(spare_.size(), n));
+    SortKeys(local_.data(), spare_.data(), n, 0);
+    indices_.assign(bucket, bucket + n);
+    for (std::size_t k = 0; k < n; ++k)
+      bucket[k] = indices_[local_[k].pos] | (local_[k].digits ? kSameKey : 0);
+  }
+
+ private:
+  std::string_view Key(std::size_t pos) const {
+    const std::size_t begin = pos == 0 ? 0 : ends_[pos - 1];
+    return std::string_view(keys_).substr(begin, ends_[pos] - begin);
+  }
+
+  // MSD sort of items[0, n), whose keys agree on their first `depth` bytes, 8 bytes a level;
+  // `spare` has room for n items. Leaves in each item's digits 1 when its key equals the one
+  // before, else 0 (the first item's 0).
+  void SortKeys(Item* items, Item* spare, std::size_t n, std::size_t depth) {
+    for (std::size_t i = 0; i < n; ++i) items[i].digits = Digits(Key(items[i].pos), depth);
+    if (n < 64)
       std::sort(items, items + n, [](const Item& a, const Item& b) {
-        return a.digits != b.digits ? a.digits < b.digits : a.index < b.index;
+        return a.digits != b.digits ? a.digits < b.digits : a.pos < b.pos;
       });
+    else if (n < (1 << 16))  // small counters while a pass over 2^16 of them costs too much
+      RadixSort<8>(items, spare, n, count_);
     else
-      RadixSort(items, spare, n);
+      RadixSort<16>(items, spare, n, count_);
     for (std::size_t lo = 0; lo < n;) {
       std::size_t hi = lo + 1;
       while (hi < n && items[hi].digits == items[lo].digits) ++hi;
       // Keys end with their only zero byte, so a zero last digit means the keys have ended, equal.
       if (hi - lo > 1 && (items[lo].digits & 0xFF) != 0) {
-        Sort(items + lo, spare + lo, hi - lo, depth + 8, false);
+        SortKeys(items + lo, spare + lo, hi - lo, depth + 8);
       } else {
         for (std::size_t k = lo; k < hi; ++k) items[k].digits = k > lo;
       }
@@ -392,72 +411,104 @@ class KeySorter {
     }
   }
 
- private:
-  // Below this many items, comparing costs less than radix passes over 2^16 counters.
-  static constexpr std::size_t kRadixFrom = 1 << 16;
-
-  // Stable LSD radix sort on the digits, 16 bits a pass; passes where every item has the same
-  // digit are skipped.
-  void RadixSort(Item* items, Item* spare, std::size_t n) {
-    Item* from = items;
-    Item* to = spare;
-    for (int shift = 0; shift < 64; shift += 16) {
-      std::fill(count_.begin(), count_.end(), 0);
-      for (std::size_t i = 0; i < n; ++i) ++count_[(from[i].digits >> shift) & 0xFFFF];
-      if (count_[(from[0].digits >> shift) & 0xFFFF] == n) continue;
-      std::size_t sum = 0;
-      for (auto& c : count_) sum += std::exchange(c, sum);
-      for (std::size_t i = 0; i < n; ++i)
-        to[count_[(from[i].digits >> shift) & 0xFFFF]++] = from[i];
-      std::swap(from, to);
-    }
-    if (from != items) std::copy(from, from + n, items);
-  }
-
-  const KeyTable& keys_;
-  std::vector<std::size_t> count_;
+  const Lines& lines_;
+  KeyMaker maker_;
+  std::string keys_;
+  std::vector<std::size_t> ends_, count_;
+  std::vector<Item> local_, spare_;
+  std::vector<Ranked> indices_;
 };
 
-// Every line, in key order, each marked when its key equals the one before.
-std::vector<Item> SortByKey(const KeyTable& keys) {
-  const std::size_t n = keys.size();
-  std::vector<Item> items, spare;
-  ReserveLarge(items, n);
-  for (std::size_t i = 0; i < n; ++i) items.push_back({Digits(keys[i], 0), i});
-  ReserveLarge(spare, n);
-  spare.resize(n);
-  constexpr std::size_t kThreadsFrom = 200'000;
-  const std::size_t threads = n < kThreadsFrom ? 1 : Cores();
-  if (threads == 1) {
-    KeySorter(keys).Sort(items.data(), spare.data(), n, 0, true);
-    return items;
+// Every line, in primary key order, each marked when its key equals the one before.
+template <class Lines>
+std::vector<Ranked> SortByKey(const Lines& lines, const UCollator* prototype,
+                              const std::string& locale, const USet* blocked) {
+  const std::size_t n = lines.size();
+  std::vector<Ranked> ranked;
+  ReserveLarge(ranked, n);
+  constexpr std::size_t kThreadsFrom = 100'000;
+  if (n < kThreadsFrom) {
+    for (std::size_t i = 0; i < n; ++i) ranked.push_back(i);
+    BucketSorter(lines, prototype, locale, blocked).Sort(ranked.data(), n);
+    return ranked;
   }
-  // One pass on the first two key bytes deals the lines out to buckets, which the threads then
-  // sort apart, each bucket in its own part of the two arrays.
+  // The first two key bytes deal the lines out to buckets, which the threads then sort apart.
+  const std::size_t threads = Cores();
+  std::vector<std::uint16_t> bucket;
+  ReserveLarge(bucket, n);
+  bucket.resize(n);
+  RunOnThreads(threads, [&](std::size_t t) {
+    KeyMaker maker(prototype, locale, UCOL_PRIMARY, blocked);
+    std::string key;
+    for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) {
+      key.clear();
+      maker.Append(lines[i], key);
+      bucket[i] = static_cast<std::uint16_t>(Digits(key, 0) >> 48);
+    }
+  });
   constexpr std::size_t kBuckets = std::size_t{1} << 16;
   std::vector<std::size_t> start(kBuckets + 1);
-  for (const Item& item : items) ++start[(item.digits >> 48) + 1];
+  for (std::uint16_t b : bucket) ++start[b + 1u];
   for (std::size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+  ranked.resize(n);
   {
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (const Item& item : items) spare[next[item.digits >> 48]++] = item;
+    for (std::size_t i = 0; i < n; ++i) ranked[next[bucket[i]]++] = i;
   }
+  std::vector<std::uint16_t>().swap(bucket);
   std::atomic<std::size_t> nextBucket{0};
   RunOnThreads(threads, [&](std::size_t) {
-    KeySorter sorter(keys);
+    BucketSorter sorter(lines, prototype, locale, blocked);
     for (std::size_t b; (b = nextBucket++) < kBuckets;)
-      if (start[b + 1] > start[b])
-        sorter.Sort(spare.data() + start[b], items.data() + start[b], start[b + 1] - start[b], 0,
-                    true);
+      if (start[b + 1] > start[b]) sorter.Sort(ranked.data() + start[b], start[b + 1] - start[b]);
   });
-  return spare;
+  return ranked;
 }
+
+// The lines of a text, by index, from where each starts.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {
+    ReserveLarge(starts_, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
+    for (std::size_t pos = 0; pos < text.size();) {
+      starts_.push_back(pos);
+      const std::size_t end = text.find('\n', pos);
+      pos = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    starts_.push_back(text.size());
+  }
+  std::size_t size() const noexcept { return starts_.size() - 1; }
+  std::string_view operator[](std::size_t i) const noexcept {
+    std::string_view line = text_.substr(starts_[i], starts_[i + 1] - starts_[i]);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return line;
+  }
+  const char* data(std::size_t i) const noexcept { return text_.data() + starts_[i]; }
+  void Prefetch(std::size_t i) const noexcept { __builtin_prefetch(&starts_[i]); }
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+};
+
+// Lines given as views.
+class ViewLines {
+ public:
+  explicit ViewLines(const std::vector<std::string_view>& lines) : lines_(lines) {}
+  std::size_t size() const noexcept { return lines_.size(); }
+  std::string_view operator[](std::size_t i) const noexcept { return lines_[i]; }
+  const char* data(std::size_t i) const noexcept { return lines_[i].data(); }
+  void Prefetch(std::size_t i) const noexcept { __builtin_prefetch(&lines_[i]); }
+
+ private:
+  const std::vector<std::string_view>& lines_;
+};
 
 // Calls visit(i) for each line i that survives, in collation order: the first of each group of
 // equal lines.
-template <class Visit>
-void ForEachKept(const std::vector<std::string_view>& lines, const LineCollator& collator,
-                 const UCollator* prototype, Visit&& visit) {
+template <class Lines, class Visit>
+void ForEachKept(const Lines& lines, const LineCollator& collator, const UCollator* prototype,
+                 Visit&& visit) {
   // Primary-strength keys are a cheap first order: the full key starts with the primary key, so
   // it only refines it. Full keys are built only inside groups of equal primary keys, which are
   // rare and mostly hold byte-identical lines.
@@ -465,37 +516,35 @@ void ForEachKept(const std::vector<std::string_view>& lines, const LineCollator&
   // Finding the contractions takes a few milliseconds: worth it for many lines only.
   constexpr std::size_t kPiecesFrom = 50'000;
   const BlockedSet blocked = lines.size() >= kPiecesFrom ? MakeBlockedSet(prototype) : nullptr;
-  const std::vector<Item> items = [&] {
-    const KeyTable primary(lines, prototype, collator.Locale(), UCOL_PRIMARY, blocked.get());
-    return SortByKey(primary);
-  }();
+  const std::vector<Ranked> ranked = SortByKey(lines, prototype, collator.Locale(), blocked.get());
 
-  const std::size_t n = items.size();
+  const std::size_t n = ranked.size();
+  const auto line = [&](std::size_t k) { return ranked[k] & ~kSameKey; };
   std::vector<std::string> full;
   std::vector<std::size_t> order;
   for (std::size_t lo = 0; lo < n;) {
     // The lines come in no order in memory: fetch a few ahead.
-    if (lo + 16 < n) __builtin_prefetch(lines[items[lo + 16].index].data());
-    if (lo + 32 < n) __builtin_prefetch(&lines[items[lo + 32].index]);
+    if (lo + 32 < n) lines.Prefetch(line(lo + 32));
+    if (lo + 16 < n) __builtin_prefetch(lines.data(line(lo + 16)));
     std::size_t hi = lo + 1;
-    while (hi < n && items[hi].digits) ++hi;
-    const std::string_view first = lines[items[lo].index];
-    if (std::all_of(items.begin() + static_cast<std::ptrdiff_t>(lo) + 1,
-                    items.begin() + static_cast<std::ptrdiff_t>(hi),
-                    [&](const Item& item) { return lines[item.index] == first; })) {
-      visit(items[lo].index);  // the first of the group in the input
+    while (hi < n && (ranked[hi] & kSameKey)) ++hi;
+    const std::string_view first = lines[line(lo)];
+    bool sameBytes = true;
+    for (std::size_t k = lo + 1; k < hi && sameBytes; ++k) sameBytes = lines[line(k)] == first;
+    if (sameBytes) {
+      visit(line(lo));  // the first of the group in the input
     } else {
       full.assign(hi - lo, {});
       order.clear();
       for (std::size_t k = lo; k < hi; ++k) {
-        collator.AppendSortKey(lines[items[k].index], full[k - lo]);
+        collator.AppendSortKey(lines[line(k)], full[k - lo]);
         order.push_back(k - lo);
       }
       // In input order already: a stable sort keeps the first of equal keys first.
       std::stable_sort(order.begin(), order.end(),
                        [&](std::size_t a, std::size_t b) { return full[a] < full[b]; });
       for (std::size_t k = 0; k < order.size(); ++k)
-        if (k == 0 || full[order[k]] != full[order[k - 1]]) visit(items[lo + order[k]].index);
+        if (k == 0 || full[order[k]] != full[order[k - 1]]) visit(line(lo + order[k]));
     }
     lo = hi;
   }
@@ -506,15 +555,13 @@ void ForEachKept(const std::vector<std::string_view>& lines, const LineCollator&
 std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& lines,
                                            const LineCollator& collator) {
   std::vector<std::size_t> result;
-  ForEachKept(lines, collator, collator.impl_->prototype,
+  ForEachKept(ViewLines(lines), collator, collator.impl_->prototype,
               [&](std::size_t i) { result.push_back(i); });
   return result;
 }
 
 void RemoveDuplicates(std::string_view text, const LineCollator& collator, VariantWriter& out) {
-  std::vector<std::string_view> lines;
-  ReserveLarge(lines, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  ForEachLine(text, [&](std::string_view s) { lines.push_back(s); });
+  const TextLines lines(text);
   ForEachKept(lines, collator, collator.impl_->prototype,
               [&](std::size_t i) { out.Line(lines[i]); });
   out.Flush();
