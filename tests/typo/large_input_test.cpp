@@ -55,13 +55,17 @@ std::vector<std::size_t> Reference(const std::vector<std::string_view>& lines,
 }
 
 TEST(UniqueSortedOrder, LargeInputsAgreeWithThePlainAlgorithm) {
-  // Large enough for several key threads and radix passes over groups of many lines.
-  for (const char* locale : {"tr_TR", "en_US"}) {
-    const std::vector<std::string> text = RandomLines(160'000, 7);
-    const std::vector<std::string_view> lines(text.begin(), text.end());
-    const LineCollator collator(locale);
-    EXPECT_EQ(UniqueSortedOrder(lines, collator), Reference(lines, collator)) << locale;
-  }
+  // Large enough for several threads and radix passes over groups of many lines; in the second
+  // set every line shares a long first part, so all fall into one bucket and the sort goes
+  // several key bytes deep.
+  std::vector<std::string> shared = RandomLines(120'000, 5);
+  for (std::string& s : shared) s = "Kitapçılık " + s;
+  for (const char* locale : {"tr_TR", "en_US"})
+    for (const std::vector<std::string>& text : {RandomLines(160'000, 7), shared}) {
+      const std::vector<std::string_view> lines(text.begin(), text.end());
+      const LineCollator collator(locale);
+      EXPECT_EQ(UniqueSortedOrder(lines, collator), Reference(lines, collator)) << locale;
+    }
 }
 
 // Lines over characters that sort one by one, ones that join into contractions in some locale
