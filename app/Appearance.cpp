@@ -1,9 +1,6 @@
 #include "Appearance.h"
 
 #include <QFontDatabase>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 
 namespace {
 
@@ -30,29 +27,6 @@ QString MemoFamily() {
   return family;
 }
 
-QPixmap IconImage(int size) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal s = size;
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x1f, 0x5f, 0xa8));
-  p.drawRoundedRect(QRectF(0, 0, s, s), s * 0.18, s * 0.18);
-  // A white "T" with a red wavy underline: a letter and its typo.
-  p.setBrush(Qt::white);
-  p.drawRect(QRectF(s * 0.2, s * 0.16, s * 0.6, s * 0.16));
-  p.drawRect(QRectF(s * 0.42, s * 0.16, s * 0.16, s * 0.5));
-  QPainterPath wave;
-  wave.moveTo(s * 0.16, s * 0.8);
-  for (int i = 0; i < 4; ++i)
-    wave.quadTo(s * (0.2 + 0.17 * i), s * (i % 2 ? 0.9 : 0.7), s * (0.245 + 0.17 * i), s * 0.8);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(0xe0, 0x30, 0x30), std::max(1.0, s * 0.07)));
-  p.drawPath(wave);
-  return pm;
-}
-
 }  // namespace
 
 QFont WindowFont() {
@@ -70,7 +44,10 @@ QFont MemoFont() {
 }
 
 QIcon AppIcon() {
+  // The resource lives in this static library: the linker keeps it only when asked to.
+  Q_INIT_RESOURCE(icons);
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 256}) icon.addPixmap(IconImage(size));
+  for (int size : {16, 24, 32, 48, 256})
+    icon.addFile(QString(":/icons/brisvane-typo-generator-%1.png").arg(size), QSize(size, size));
   return icon;
 }

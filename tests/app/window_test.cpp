@@ -64,6 +64,7 @@ class WindowTest : public QObject {
     QCOMPARE(form->windowTitle(), QString("Brisvane Typo Generator"));
     QCOMPARE(form->size(), QSize(654, 552));
     QVERIFY(!form->windowIcon().isNull());
+    QCOMPARE(form->windowIcon().availableSizes().size(), 5);  // the artwork at every size
     QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0.0.0"));
     QCOMPARE(form->minimumSize(), QSize(0, 0));
     QCOMPARE(form->font().pixelSize(), 11);
