@@ -1,4 +1,5 @@
 // typogen: standard input, output and error wired to the in-process core.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,10 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   typogen::SystemInput in(STDIN_FILENO);
+  // A 1 MiB block fills the default 64 KiB pipe sixteen times over, with a wake-up of the reader
+  // each time: a pipe as large as a block halves the time spent passing output on. A refusal
+  // (not a pipe, or over the system's limit) changes nothing.
+  ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
   typogen::FdSink out(STDOUT_FILENO);
   std::string err;
   const int rc = typogen::TypogenMain(args, in, out, err);
