@@ -36,3 +36,44 @@ clean:
 .PHONY: package
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Every test again, built with AddressSanitizer (leaks at exit included) and UndefinedBehavior-
+# Sanitizer; the first error ends the test that hit it. Leaks that are not the program's are
+# suppressed in tests/app/lsan.supp, which needs whole allocation stacks through Qt (built
+# without frame pointers): hence fast_unwind_on_malloc=0.
+ASAN_BUILD     ?= build-asan
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+UBSAN_ENV      := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:fast_unwind_on_malloc=0 \
+                  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/app/lsan.supp:print_suppressions=0 \
+                  $(UBSAN_ENV)
+
+# -O1 and line tables only: a quicker build, and stacks that still name file and line.
+.PHONY: sanitize
+sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+	$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (clang), each run for FUZZ_SECONDS. New finds go to $(FUZZ_BUILD)/corpus;
+# the seeds in fuzz/corpus are only read. A failing input is saved in $(FUZZ_BUILD)/artifacts.
+# Debian installs clang without the runtime that -fsanitize=fuzzer links, hence libclang-rt.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_DEPS    := clang libclang-rt-14-dev
+FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer
+
+.PHONY: fuzz
+fuzz:
+	@./scripts/deps $(BUILD_DEPS) $(FUZZ_DEPS)
+	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@set -e; for f in $(FUZZERS); do \
+	  echo "== $$f: $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/artifacts; \
+	  $(UBSAN_ENV) $(FUZZ_BUILD)/$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$f- \
+	    $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f; \
+	done
