@@ -58,10 +58,11 @@ sanitize: deps
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS. New finds go to $(FUZZ_BUILD)/corpus;
 # the seeds in fuzz/corpus are only read. A failing input is saved in $(FUZZ_BUILD)/artifacts.
-# Debian installs clang without the runtime that -fsanitize=fuzzer links, hence libclang-rt.
+# Debian installs clang without the runtime that -fsanitize=fuzzer links (only recommended):
+# libclang-rt-dev brings the one of the default clang (libclang-rt-14-dev on Debian 12).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 20
-FUZZ_DEPS    := clang libclang-rt-14-dev
+FUZZ_DEPS    := clang libclang-rt-dev
 FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer
 
 .PHONY: fuzz
