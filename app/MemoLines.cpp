@@ -4,8 +4,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <utility>
+
+#include "typo/big_buffer.h"
 
 namespace {
 
@@ -88,6 +92,7 @@ void MemoLines::AddBlock(std::string_view block, std::uint64_t lines) {
   StartChange();
   if (Length() && !IsLineEnd(LastChar())) box_.SendScintilla(Sci::SCI_APPENDTEXT, 1UL, "\n");
   const auto before = Length();
+  Reserve();
   box_.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(block.size()), block.data());
   // Scintilla turns its own failures into a status instead of throwing: an append that ran out
   // of memory must not pass for a complete one.
@@ -119,6 +124,24 @@ void MemoLines::Prepare(const typo::OutputSize& incoming, bool replacing) {
   }
   if (after.bytes > kMaxBytes || Footprint(after) > budget_)
     throw std::runtime_error(typo::OversizeMessage(incoming));
+  reserve_ = std::max(reserve_, after.bytes);
+}
+
+// A run appends its output a block at a time. Left to itself, Scintilla grows its buffer by a
+// sixth whenever it fills up, copying the whole text into fresh memory each time: some twenty
+// copies of a large output. The first block of a run instead makes room for all of it, as the
+// run announced in Prepare (taken here, after the run has cleared the box, since clearing
+// frees the buffer); the room is advised for huge pages before anything is written into it.
+void MemoLines::Reserve() {
+  if (reserve_ == 0) return;
+  const std::uint64_t bytes = std::exchange(reserve_, 0);
+  if (bytes <= Length()) return;
+  // Scintilla grows its buffer unless it has room to spare, also for the terminator it adds
+  // when the text is read.
+  const std::uint64_t room = bytes + 64;
+  box_.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
+  if (Length() == 0)
+    typo::AdviseHugePages(box_.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER), room);
 }
 
 // Programmatic changes are not recorded for undo: the undo history of a run's output would be
@@ -156,6 +179,7 @@ void MemoLines::OnBeginUpdate() {
 }
 
 void MemoLines::OnEndUpdate() {
+  reserve_ = 0;  // a run that failed does not leave its reservation to the next append
   FinishChange();
   box_.setUpdatesEnabled(true);
   box_.viewport()->repaint();

@@ -40,10 +40,12 @@ class MemoLines : public typo::LineList {
   char LastChar() const;
   void StartChange();
   void FinishChange();
+  void Reserve();
 
   QsciScintilla& box_;
   std::uint64_t budget_;
   bool changing_ = false;
-  bool readOnly_ = false;  // the box's own setting, restored after a change
-  long eventMask_ = 0;     // likewise
+  bool readOnly_ = false;      // the box's own setting, restored after a change
+  long eventMask_ = 0;         // likewise
+  std::uint64_t reserve_ = 0;  // the size a run announced, to make room for at its first block
 };
