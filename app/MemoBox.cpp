@@ -3,12 +3,59 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
 
 #include "Appearance.h"
 
+namespace {
+
+// QScintilla's accessibility interface counts the characters from the start of the text up to
+// the caret whenever the caret has moved: near the end of a box of a few million lines that is
+// a fifth of a second for each keystroke, and for each stage of a run, which leaves the caret
+// there. Qt creates the interface even when no assistive technology listens, so a box gets a
+// plain one (an editable text widget) while none is active, and QScintilla's own once one is.
+bool assistiveActive = false;
+
+QAccessibleInterface* MemoAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("TMemo") || assistiveActive) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
+// When assistive technology starts, the boxes' plain interfaces are dropped, so that the next
+// query builds QScintilla's.
+class AssistiveWatch : public QAccessible::ActivationObserver {
+ public:
+  void accessibilityActiveChanged(bool active) override {
+    assistiveActive = active;
+    if (!active) return;
+    for (QWidget* w : QApplication::allWidgets()) {
+      if (!qobject_cast<TMemo*>(w)) continue;
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+      if (iface && !iface->textInterface())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+  }
+};
+
+void WatchAssistiveTechnology() {
+  static AssistiveWatch watch;
+  static const bool installed = [] {
+    assistiveActive = QAccessible::isActive();
+    QAccessible::installFactory(MemoAccessible);
+    QAccessible::installActivationObserver(&watch);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
+  WatchAssistiveTechnology();
   // A document without style bytes: with no lexer they would only double the memory per
   // character. Document settings (code page, line ends, undo) follow the swap.
   const long doc = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long{SC_DOCUMENTOPTION_STYLES_NONE});
