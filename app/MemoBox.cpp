@@ -6,7 +6,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPalette>
 
 #include "Appearance.h"
@@ -113,6 +115,10 @@ bool TMemo::event(QEvent* e) {
   // Tab and Shift+Tab move the focus and are never typed, whatever the other modifiers.
   if (e->type() == QEvent::KeyPress) {
     const auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->matches(QKeySequence::Copy)) {
+      copy();
+      return true;
+    }
     if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
       const bool next = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
       QWidget::focusNextPrevChild(next);
@@ -120,6 +126,48 @@ bool TMemo::event(QEvent* e) {
     }
   }
   return QsciScintilla::event(e);
+}
+
+// The box's bytes [start, end) as clipboard data: plain text in UTF-8, which Qt hands to other
+// programs as it is.
+QMimeData* TMemo::TextMime(long start, long end) {
+  const auto* bytes = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+  auto* mime = new QMimeData;
+  mime->setData(QStringLiteral("text/plain"), QByteArray(bytes, end - start));
+  return mime;
+}
+
+// A single ordinary selection goes to the clipboard as the box's own bytes. QScintilla would
+// first copy it out, then make a QString of it (twice the size), which Qt turns back into UTF-8
+// for every program that pastes it: a second or more for a few million lines.
+void TMemo::copy() {
+  if (SendScintilla(SCI_GETSELECTIONS) != 1 ||
+      SendScintilla(SCI_GETSELECTIONMODE) != SC_SEL_STREAM) {
+    QsciScintilla::copy();
+    return;
+  }
+  const long start = SendScintilla(SCI_GETSELECTIONSTART);
+  const long end = SendScintilla(SCI_GETSELECTIONEND);
+  if (end <= start) return;  // nothing selected: the clipboard keeps what it has
+  QApplication::clipboard()->setMimeData(TextMime(start, end));
+}
+
+// Scintilla's own select-all offers the selection to X11's middle-click paste through three
+// copies of the text and a QString of it. This one selects without that, then offers the same
+// text as one copy of its bytes.
+void TMemo::selectAll(bool select) {
+  if (!select) {
+    QsciScintilla::selectAll(false);
+    return;
+  }
+  const long length = SendScintilla(SCI_GETLENGTH);
+  SendScintilla(SCI_CLEARSELECTIONS);
+  SendScintilla(SCI_SETSELECTION, static_cast<unsigned long>(length), 0L);
+  emit QSCN_SELCHANGED(length > 0);  // what Scintilla's claim tells QScintilla, which tracks it
+  QClipboard* clipboard = QApplication::clipboard();
+  if (length > 0 && clipboard->supportsSelection())
+    clipboard->setMimeData(TextMime(0, length), QClipboard::Selection);
 }
 
 bool TMemo::focusNextPrevChild(bool next) {

@@ -4,12 +4,20 @@
 
 #include <Qsci/qsciscintilla.h>
 
+class QMimeData;
+
 class TMemo : public QsciScintilla {
   Q_OBJECT
  public:
   explicit TMemo(QWidget* parent = nullptr);
 
+  // Copies the selection to the clipboard, as QScintilla does; Ctrl+C and Ctrl+Insert land here.
+  void copy() override;
+  // Selects the whole text (or, with false, nothing), as QScintilla does.
+  void selectAll(bool select = true) override;
+
  protected:
   bool event(QEvent* e) override;
+  QMimeData* TextMime(long start, long end);
   bool focusNextPrevChild(bool next) override;
 };

@@ -1,7 +1,10 @@
-// Boxes with large texts: a run's output made room for up front, and an accessibility
-// interface that costs nothing while no assistive technology listens.
+// Boxes with large texts: a run's output made room for up front, a copy without conversions,
+// and an accessibility interface that costs nothing while no assistive technology listens.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <memory>
 #include <stdexcept>
 
@@ -49,6 +52,67 @@ class MemoScaleTest : public QObject {
     }
     lines.Add("x");
     QCOMPARE(lines.Text(), std::string("x\n"));
+  }
+
+  // The clipboard gets the selection's own UTF-8 bytes, by key or by call; other kinds of
+  // selection, and none, behave as QScintilla has them.
+  void copyPutsTheSelectionOnTheClipboard() {
+    TMemo box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    const QString text = QString::fromUtf8("Ağaç\nışık\nİnce çiş\n");
+    box.setText(text);
+    QClipboard* clipboard = QApplication::clipboard();
+
+    clipboard->setText("old");
+    box.setSelection(1, 0, 2, 3);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QString::fromUtf8("ışık\nİnc"));
+    QCOMPARE(clipboard->mimeData()->data("text/plain"), QString::fromUtf8("ışık\nİnc").toUtf8());
+
+    box.selectAll();
+    QTest::keyClick(&box, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), text);
+    clipboard->setText("old");
+    box.copy();
+    QCOMPARE(clipboard->text(), text);
+
+    clipboard->setText("old");
+    box.setCursorPosition(1, 1);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QString("old"));
+
+    // A rectangle: the first two characters of each line.
+    box.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0L);
+    box.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET,
+                      box.positionFromLineIndex(2, 2));
+    QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONMODE),
+             long{QsciScintillaBase::SC_SEL_RECTANGLE});
+    box.copy();
+    QCOMPARE(clipboard->text(), QString::fromUtf8("Ağ\nış\nİn\n"));
+  }
+
+  // Select-all skips Scintilla's own claim of the selection, but QScintilla still knows of it.
+  void selectAllSelectsEverything() {
+    TMemo box;
+    QSignalSpy available(&box, &QsciScintilla::copyAvailable);
+    box.setText(QString::fromUtf8("kitap\nçiş\n"));
+    box.selectAll();
+    QVERIFY(box.hasSelectedText());
+    QCOMPARE(box.selectedText(), box.text());
+    QVERIFY(!available.isEmpty());
+    QCOMPARE(available.last().first().toBool(), true);
+    QCOMPARE(box.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+             box.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    box.setCursorPosition(0, 2);  // an ordinary selection change is tracked as before
+    QVERIFY(!box.hasSelectedText());
+    box.selectAll();
+    box.selectAll(false);
+    QVERIFY(!box.hasSelectedText());
+    box.clear();
+    box.selectAll();
+    QVERIFY(!box.hasSelectedText());
   }
 
   void plainWhileNoAssistiveTechnology() {
