@@ -22,6 +22,9 @@ namespace {
 // plain one (an editable text widget) while none is active, and QScintilla's own once one is.
 bool assistiveActive = false;
 
+// Marks clipboard data that holds a box's bytes as they are.
+constexpr const char* kBoxBytes = "typoBoxBytes";
+
 QAccessibleInterface* MemoAccessible(const QString& className, QObject* object) {
   if (className != QLatin1String("TMemo") || assistiveActive) return nullptr;
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
@@ -129,12 +132,24 @@ bool TMemo::event(QEvent* e) {
 }
 
 // The box's bytes [start, end) as clipboard data: plain text in UTF-8, which Qt hands to other
-// programs as it is.
+// programs as it is. When the middle-click selection offered by select-all holds the same
+// bytes (Ctrl+A, then Ctrl+C), both share them instead of holding a copy each.
 QMimeData* TMemo::TextMime(long start, long end) {
-  const auto* bytes = reinterpret_cast<const char*>(
+  const auto* range = reinterpret_cast<const char*>(
       SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+  const QByteArrayView view(range, end - start);
+  QByteArray bytes;
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard->ownsSelection()) {
+    const QMimeData* offered = clipboard->mimeData(QClipboard::Selection);
+    if (offered && offered->property(kBoxBytes).toBool() &&
+        offered->data(QStringLiteral("text/plain")) == view)
+      bytes = offered->data(QStringLiteral("text/plain"));
+  }
+  if (bytes.isNull()) bytes = view.toByteArray();
   auto* mime = new QMimeData;
-  mime->setData(QStringLiteral("text/plain"), QByteArray(bytes, end - start));
+  mime->setData(QStringLiteral("text/plain"), bytes);
+  mime->setProperty(kBoxBytes, true);
   return mime;
 }
 

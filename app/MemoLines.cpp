@@ -9,8 +9,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "typo/big_buffer.h"
-
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -131,17 +129,14 @@ void MemoLines::Prepare(const typo::OutputSize& incoming, bool replacing) {
 // sixth whenever it fills up, copying the whole text into fresh memory each time: some twenty
 // copies of a large output. The first block of a run instead makes room for all of it, as the
 // run announced in Prepare (taken here, after the run has cleared the box, since clearing
-// frees the buffer); the room is advised for huge pages before anything is written into it.
+// frees the buffer).
 void MemoLines::Reserve() {
   if (reserve_ == 0) return;
   const std::uint64_t bytes = std::exchange(reserve_, 0);
   if (bytes <= Length()) return;
   // Scintilla grows its buffer unless it has room to spare, also for the terminator it adds
   // when the text is read.
-  const std::uint64_t room = bytes + 64;
-  box_.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
-  if (Length() == 0)
-    typo::AdviseHugePages(box_.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER), room);
+  box_.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(bytes + 64));
 }
 
 // Programmatic changes are not recorded for undo: the undo history of a run's output would be
