@@ -38,15 +38,11 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # Every test again, built with AddressSanitizer (leaks at exit included) and UndefinedBehavior-
-# Sanitizer; the first error ends the test that hit it. Leaks that are not the program's are
-# suppressed in tests/app/lsan.supp, which needs whole allocation stacks through Qt (built
-# without frame pointers): hence fast_unwind_on_malloc=0.
+# Sanitizer; the first error ends the test that hit it.
 ASAN_BUILD     ?= build-asan
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 UBSAN_ENV      := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:fast_unwind_on_malloc=0 \
-                  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/app/lsan.supp:print_suppressions=0 \
-                  $(UBSAN_ENV)
+SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 $(UBSAN_ENV)
 
 # -O1 and line tables only: a quicker build, and stacks that still name file and line.
 .PHONY: sanitize

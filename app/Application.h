@@ -15,6 +15,17 @@ class TApplication : public QApplication {
   static void ShowException(const QString& message);
   // Shows the exception being handled (call it from a catch block) in the error box.
   static void ShowCurrentException();
+  // Runs `handler`; an exception it throws is shown in the error box right there, before it
+  // could unwind through Qt's event dispatch, which is built without exception support and
+  // would skip its own clean-up.
+  template <class F>
+  static void Guard(F&& handler) {
+    try {
+      handler();
+    } catch (...) {
+      ShowCurrentException();
+    }
+  }
 };
 
 // The error box's text: the message with a full stop added, unless it is empty or already ends

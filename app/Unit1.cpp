@@ -129,17 +129,10 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
   Memo1->installEventFilter(this);
   Memo2->installEventFilter(this);
 
-  // A handler's error is shown here, before it could unwind through Qt's event dispatch: Qt is
-  // built without exception support there and would skip its own clean-up (leaking the event it
-  // copied for the button, at the least).
+  // Each click's error is shown inside the click (see TApplication::Guard).
   const auto wire = [this](QPushButton* button, void (TForm2::*handler)(QObject*)) {
-    connect(button, &QPushButton::clicked, this, [this, button, handler] {
-      try {
-        (this->*handler)(button);
-      } catch (...) {
-        TApplication::ShowCurrentException();
-      }
-    });
+    connect(button, &QPushButton::clicked, this,
+            [this, button, handler] { TApplication::Guard([&] { (this->*handler)(button); }); });
   };
   wire(Button1, &TForm2::Button1Click);
   wire(Button2, &TForm2::Button2Click);

@@ -263,8 +263,10 @@ class CommandsTest : public QObject {
     QFETCH(QString, text);
     SetInput({"ab"});
     const std::string what = message.toStdString();
-    auto failing = connect(form->Button1, &QPushButton::clicked, this,
-                           [what] { throw std::runtime_error(what); });
+    // Injected the way the window wires its own handlers.
+    auto failing = connect(form->Button1, &QPushButton::clicked, this, [what] {
+      TApplication::Guard([&] { throw std::runtime_error(what); });
+    });
     {
       BoxCatcher box;
       Click(form->Button1);
