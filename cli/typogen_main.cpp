@@ -144,6 +144,17 @@ int ReadInput(const std::vector<std::string>& files, InputSource& in, std::strin
   return kExitOk;
 }
 
+// -u holds the whole result to sort it: the text, the sorted copy, and per line a view, a sort
+// key and an index. A result that would not fit in half the physical memory is refused up front
+// rather than getting the process killed half-way.
+bool SortableInMemory(const typo::OutputSize& size) {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return true;
+  const std::uint64_t budget =
+      static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+  return size.bytes <= budget / 3 && 3 * size.bytes + 80 * size.lines <= budget;
+}
+
 int Run(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
         std::string& err) {
   CLI::App app{"", "typogen"};
@@ -212,6 +223,10 @@ int Run(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& 
 
   typo::OutputSize size;
   for (const TypoKind kind : verb->kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
+  if (!SortableInMemory(size)) {
+    err = "typogen: " + typo::OversizeMessage(size) + "\n";
+    return kExitSoftware;
+  }
   typo::StringSink all;
   typo::ReserveLarge(all.text, static_cast<std::size_t>(size.bytes));
   {

@@ -431,6 +431,16 @@ class FailingSink : public typo::BlockSink {
   int error_;
 };
 
+TEST(Typogen, RemovingDuplicatesRefusesAResultBeyondMemory) {
+  // 200,000 characters: leaving each out once alone gives 40 GB to sort.
+  const Result r = RunTypogen({"combo", "-u"}, std::string(200'000, 'a') + "\n");
+  EXPECT_EQ(r.rc, typogen::kExitSoftware);
+  EXPECT_TRUE(
+      r.err.starts_with("typogen: Not enough memory: the result would have 2,999,999 lines"))
+      << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(Typogen, WriteErrorsExit74ButABrokenPipeIsQuiet) {
   for (const Args& args : {Args{"missing"}, Args{"combo", "-u"}, Args{"dedupe"}, Args{"--help"}}) {
     TestInput in("kitap\n");
