@@ -74,3 +74,18 @@ fuzz:
 	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$f- \
 	    $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f; \
 	done
+
+# Benchmarks (see bench/): a Release build with the benchmarks, the tr_TR.UTF-8 locale for the
+# sort peer, then every comparison side by side; prints the table and writes bench/RESULTS.md.
+BENCH_DEPS := libbenchmark-dev hyperfine hunspell-tr dnstwist python3 locales time xvfb \
+              xdotool xclip
+SUDO       := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+.PHONY: bench
+bench:
+	@./scripts/deps $(BUILD_DEPS) $(BENCH_DEPS)
+	@locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$$' || \
+	  { echo "Generating the tr_TR.UTF-8 locale"; $(SUDO) localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; }
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTYPO_BUILD_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target typogen typo_bench window_bench brisvane-typo-generator
+	/usr/bin/python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)
