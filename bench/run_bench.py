@@ -148,11 +148,11 @@ class Bench:
         env.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="runtime-"))
         out = subprocess.run([os.path.join(self.build, "bench", "window_bench"),
                               f"--words={words}", f"--mode={mode}"], env=env, check=True,
-                             capture_output=True, text=True).stdout
+                             capture_output=True, text=True, timeout=1800).stdout
         return json.loads(out.strip().splitlines()[-1])
 
     def bench_window(self):
-        for n in (10_000, 100_000):
+        for n in (int(x) for x in self.args.window_sizes.split(",")):
             runs = self.runs(5 if n == 10_000 else 3, 1)
             log(f"window (offscreen), {n} words, {runs} runs")
             bare, window = [], []
@@ -323,7 +323,7 @@ def summary_rows(f):
         if w:
             rows.append((f"window Combo, {n:,} words ({w['lines']:,} lines)", fmt_s(w["combo"]),
                          f"bare load {fmt_s(w['bare_load'])}", "combo", w["ratio"]))
-            rows.append((f"window memory growth, {n:,} words",
+            rows.append((f"window memory growth at its peak, {n:,} words",
                          f"{w['growth'] / 1e6:.0f} MB (peak {w['growth_peak'] / 1e6:.0f} MB)",
                          f"output {w['bytes'] / 1e6:.0f} MB", "memory", w["memory_peak_ratio"]))
     x = f.get("xvfb")
@@ -338,7 +338,12 @@ def table(f):
     lines = ["| Measure | Figure | Reference | Ratio | Goal | |", "|---|---|---|---|---|---|"]
     for measure, figure, ref, key, ratio in summary_rows(f):
         goal, ok = verdict(key, ratio)
-        shown = f"{ratio:.2f} s" if key == "xvfb" else f"{ratio:.3g}×"
+        if key == "xvfb":
+            shown = f"{ratio:.2f} s"
+        elif ratio >= 100:
+            shown = f"{ratio:,.0f}×"
+        else:
+            shown = f"{ratio:.3g}×"
         lines.append(f"| {measure} | {figure} | {ref} | {shown} | {goal} | {ok} |")
     return lines
 
@@ -399,7 +404,7 @@ def write_results(path, figures, info, before):
         lines += ["", "## Before", "", before.get("note", ""), "",
                   f"Measured on {before['info']['date']}, {before['info']['commit']}.", ""]
         lines += table(b) + [""] + other_figures(b)
-    notes = os.path.join(HERE, "NOTES.md")
+    notes = os.path.join(HERE, "notes.md")
     if os.path.exists(notes):
         lines += ["", open(notes).read().strip()]
     with open(path, "w") as out:
@@ -415,6 +420,7 @@ def main():
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
     ap.add_argument("--only", default="typogen,dnstwist,dedupe,window,xvfb,micro")
     ap.add_argument("--no-write", action="store_true")
+    ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
 
     if not subprocess.run(f"locale -a | grep -qi '^tr_TR.utf-\\?8$'", shell=True).returncode == 0:
