@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
   // A 1 MiB block fills the default 64 KiB pipe sixteen times over, with a wake-up of the reader
   // each time: a pipe as large as a block halves the time spent passing output on. A refusal
   // (not a pipe, or over the system's limit) changes nothing.
+#ifdef F_SETPIPE_SZ
   ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
   typogen::FdSink out(STDOUT_FILENO);
   std::string err;
   const int rc = typogen::TypogenMain(args, in, out, err);

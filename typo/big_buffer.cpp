@@ -1,19 +1,24 @@
 #include "typo/big_buffer.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace typo {
 
 void AdviseHugePages(const void* p, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
   constexpr std::size_t kMin = std::size_t{4} << 20;
   constexpr std::uintptr_t kPage = 4096;
   if (!p || bytes < kMin) return;
   const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
-#ifdef MADV_HUGEPAGE
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;  // no such advice here
+  (void)bytes;
 #endif
 }
 
