@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/typogen_main.h"
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -89,27 +90,13 @@ class Typogen {
   int out_ = -1;
 };
 
-class TypogenFaults : public ::testing::Test {
+class TypogenFaults : public TempDirTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "typogen_fault_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path File(const std::string& name, const std::string& content) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << content;
-    return p;
-  }
   std::string Errors() const {
     std::ifstream f(dir_ / "err", std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
   }
   fs::path ErrPath() const { return dir_ / "err"; }
-
-  fs::path dir_;
 };
 
 std::string Repeat(const std::string& s, std::size_t times) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/typogen_main.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -74,23 +75,9 @@ class ScopedEnv {
 };
 
 // A temporary folder for input files.
-class TypogenFiles : public ::testing::Test {
+class TypogenFiles : public TempDirTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "typogen_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string File(const std::string& name, const std::string& content) {
-    const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << content;
-    return p.string();
-  }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  fs::path dir_;
 };
 
 // ---------------------------------------------------------------------------------------------
