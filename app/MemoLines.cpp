@@ -1,13 +1,13 @@
 #include "MemoLines.h"
 
-#include <unistd.h>
-
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "typo/big_buffer.h"
 
 namespace {
 
@@ -22,10 +22,8 @@ bool IsLineEnd(char c) {
 MemoLines::MemoLines(QsciScintilla& box) : box_(box), budget_(DefaultBudget()) {}
 
 std::uint64_t MemoLines::DefaultBudget() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return std::uint64_t{1} << 30;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+  const std::uint64_t physical = typo::PhysicalMemory();
+  return physical ? physical / 2 : std::uint64_t{1} << 30;
 }
 
 // The rule for how much a box may hold. A box of B bytes in L lines costs:

@@ -148,10 +148,9 @@ int ReadInput(const std::vector<std::string>& files, InputSource& in, std::strin
 // key and an index. A result that would not fit in half the physical memory is refused up front
 // rather than getting the process killed half-way.
 bool SortableInMemory(const typo::OutputSize& size) {
-  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return true;
-  const std::uint64_t budget =
-      static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+  const std::uint64_t physical = typo::PhysicalMemory();
+  if (physical == 0) return true;
+  const std::uint64_t budget = physical / 2;
   return size.bytes <= budget / 3 && 3 * size.bytes + 80 * size.lines <= budget;
 }
 

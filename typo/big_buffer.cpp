@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
@@ -20,6 +23,15 @@ void AdviseHugePages(const void* p, std::size_t bytes) noexcept {
   (void)p;  // no such advice here
   (void)bytes;
 #endif
+}
+
+std::uint64_t PhysicalMemory() noexcept {
+#ifdef _SC_PHYS_PAGES
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0)
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+#endif
+  return 0;
 }
 
 }  // namespace typo
