@@ -97,7 +97,7 @@ class KeyMaker {
            const USet* blocked = nullptr)
       : locale_(locale), blocked_(strength == UCOL_PRIMARY ? blocked : nullptr) {
     UErrorCode status = U_ZERO_ERROR;
-    collator_ = ucol_safeClone(prototype, nullptr, nullptr, &status);
+    collator_ = ucol_clone(prototype, &status);
     Check(status, "Cannot copy the collation");
     ucol_setStrength(collator_, strength);
     if (blocked_) {
