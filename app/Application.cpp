@@ -6,11 +6,13 @@
 #include <new>
 
 #include "Appearance.h"
+#include "Translations.h"
 #include "typo/version.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationVersion(typo::kVersion);
   setWindowIcon(AppIcon());
+  InstallTranslations(*this);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

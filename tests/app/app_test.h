@@ -52,6 +52,7 @@ class BoxCatcher : public QObject {
         title = box->windowTitle();
         icon = box->icon();
         buttons = box->standardButtons();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) okText = ok->text();
       }
       ++count;
       if (QAbstractButton* ok = box->button(QMessageBox::Ok))
@@ -68,6 +69,7 @@ class BoxCatcher : public QObject {
   QString title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  QString okText;
 
  private:
   QTimer timer_;
