@@ -6,9 +6,9 @@ CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 BUILD_DEPS := build-essential cmake ninja-build pkg-config libicu-dev libgtest-dev libgmock-dev \
               qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation fonts-wine \
               desktop-file-utils appstream binutils-mingw-w64-i686 man-db dpkg-dev \
-              qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqscintilla2-qt6-l10n
+              qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqscintilla2-qt6-l10n gettext
 
-.PHONY: all deps build test run clean format
+.PHONY: all deps build test run clean format tr-locale
 
 all: build
 
@@ -21,8 +21,16 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build tr-locale
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The tr_TR.UTF-8 locale, under which the tests check typogen's Turkish messages, and the C
+# library's Turkish messages (strerror). Debian generates only the locales chosen at install
+# time. (SUDO: see bench below.)
+tr-locale:
+	@./scripts/deps locales libc-l10n
+	@locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$$' || \
+	  { echo "Generating the tr_TR.UTF-8 locale"; $(SUDO) localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; }
 
 run: build
 	./$(BUILD)/app/brisvane-typo-generator
@@ -47,7 +55,7 @@ SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 $(UBSAN_ENV)
 
 # -O1 and line tables only: a quicker build, and stacks that still name file and line.
 .PHONY: sanitize
-sanitize: deps
+sanitize: deps tr-locale
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 	$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/kinds.h"
+#include "cli/messages.h"
 
 namespace typogen {
 namespace {
@@ -39,18 +40,17 @@ std::string LongName(int value) {
   const int opt = optopt;
   if (result == ':') {
     if (opt >= kOptRemoveDuplicates)
-      throw UsageError("option '" + LongName(opt) + "' requires an argument");
-    throw UsageError(std::string("option requires an argument -- '") + static_cast<char>(opt) +
-                     "'");
+      throw UsageError(Format(_("option '%s' requires an argument"), LongName(opt).c_str()));
+    throw UsageError(Format(_("option requires an argument -- '%c'"), opt));
   }
   if (opt == 0) {  // a long option that does not exist, or a prefix of more than one
     std::string_view arg = argv[optind - 1];
     arg = arg.substr(0, arg.find('='));
-    throw UsageError("unrecognized option '" + std::string(arg) + "'");
+    throw UsageError(Format(_("unrecognized option '%s'"), std::string(arg).c_str()));
   }
   if (opt >= kOptRemoveDuplicates)
-    throw UsageError("option '" + LongName(opt) + "' doesn't allow an argument");
-  throw UsageError(std::string("invalid option -- '") + static_cast<char>(opt) + "'");
+    throw UsageError(Format(_("option '%s' doesn't allow an argument"), LongName(opt).c_str()));
+  throw UsageError(Format(_("invalid option -- '%c'"), opt));
 }
 
 // "combo", "dedupe", or kinds joined by commas, each at most once.
@@ -66,13 +66,16 @@ void ParseKindList(std::string_view list, Options& options) {
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
     const std::string_view name = list.substr(start, comma - start);
-    if (name.empty()) throw UsageError("empty kind in '" + std::string(list) + "'");
+    if (name.empty())
+      throw UsageError(Format(_("empty kind in '%s'"), std::string(list).c_str()));
     if (name == "combo" || name == "dedupe")
-      throw UsageError("'" + std::string(name) + "' cannot be combined with other kinds");
+      throw UsageError(
+          Format(_("'%s' cannot be combined with other kinds"), std::string(name).c_str()));
     const auto kind = KindByName(name);
-    if (!kind) throw UsageError("unknown kind '" + std::string(name) + "'");
+    if (!kind) throw UsageError(Format(_("unknown kind '%s'"), std::string(name).c_str()));
     for (const typo::TypoKind k : options.kinds)
-      if (k == *kind) throw UsageError("kind '" + std::string(name) + "' given twice");
+      if (k == *kind)
+        throw UsageError(Format(_("kind '%s' given twice"), std::string(name).c_str()));
     options.kinds.push_back(*kind);
     if (comma == std::string_view::npos) return;
     start = comma + 1;
@@ -116,7 +119,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
     }
   }
 
-  if (optind >= argc) throw UsageError("no kind given");
+  if (optind >= argc) throw UsageError(_("no kind given"));
   ParseKindList(argv[optind], options);
   options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
   return options;

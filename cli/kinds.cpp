@@ -2,22 +2,25 @@
 
 #include <array>
 
+#include "cli/messages.h"
+
 namespace typogen {
 namespace {
 
 struct KindInfo {
   typo::TypoKind kind;
   std::string_view name;
-  std::string_view help;
+  const char* help;  // marked for the catalog; translated when shown
 };
 
 constexpr std::array<KindInfo, 5> kKinds = {{
-    {typo::TypoKind::MissingLetter, "missing", "a letter left out"},
-    {typo::TypoKind::SwappedLetter, "swapped", "two neighbouring letters exchanged"},
+    {typo::TypoKind::MissingLetter, "missing", N_("a letter left out")},
+    {typo::TypoKind::SwappedLetter, "swapped", N_("two neighbouring letters exchanged")},
     {typo::TypoKind::WrongKey, "wrong-key",
-     "a letter struck on a neighbouring key (Turkish Q keyboard)"},
-    {typo::TypoKind::DoubledLetter, "doubled", "a letter typed twice"},
-    {typo::TypoKind::ExtraKey, "extra-key", "a neighbouring key struck together with the letter"},
+     N_("a letter struck on a neighbouring key (Turkish Q keyboard)")},
+    {typo::TypoKind::DoubledLetter, "doubled", N_("a letter typed twice")},
+    {typo::TypoKind::ExtraKey, "extra-key",
+     N_("a neighbouring key struck together with the letter")},
 }};
 
 const KindInfo& Info(typo::TypoKind kind) {
@@ -33,7 +36,7 @@ std::string_view KindName(typo::TypoKind kind) {
 }
 
 std::string_view KindHelp(typo::TypoKind kind) {
-  return Info(kind).help;
+  return _(Info(kind).help);
 }
 
 std::optional<typo::TypoKind> KindByName(std::string_view name) {

@@ -12,7 +12,7 @@ namespace typogen {
 std::string_view KindName(typo::TypoKind kind);
 // The kind called `name`, if any.
 std::optional<typo::TypoKind> KindByName(std::string_view name);
-// What a kind of typo is, for --help.
+// What a kind of typo is, for --help, in the user's language.
 std::string_view KindHelp(typo::TypoKind kind);
 
 }  // namespace typogen

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/typogen_main.h"
 
 int main(int argc, char** argv) {
+  typogen::SetUpMessages();
   const std::vector<std::string> args(argv + 1, argv + argc);
   typogen::SystemInput in(STDIN_FILENO);
   // A 1 MiB block fills the default 64 KiB pipe sixteen times over, with a wake-up of the reader

@@ -14,6 +14,7 @@
 
 #include "cli/arguments.h"
 #include "cli/kinds.h"
+#include "cli/messages.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
@@ -105,7 +106,8 @@ int ReadInput(const std::vector<std::string>& files, InputSource& in, std::strin
     std::string_view view = data;
     if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);  // a BOM is no text
     if (const std::size_t bad = FirstInvalidByte(view); bad != std::string_view::npos) {
-      err = "typogen: " + shown + ":" + std::to_string(LineOf(view, bad)) + ": invalid UTF-8\n";
+      err = "typogen: " + shown + ":" + std::to_string(LineOf(view, bad)) + ": " +
+            _("invalid UTF-8") + "\n";
       return kExitDataErr;
     }
     if (view.empty()) continue;
@@ -146,8 +148,11 @@ std::unique_ptr<typo::LineCollator> UserCollator(std::string& err) {
         U_SUCCESS(status) && valid != nullptr && std::strcmp(valid, "root") != 0 && *valid != '\0';
     if (probe != nullptr) ucol_close(probe);
     if (!known)
-      err += "typogen: warning: no collation is known for the locale '" + locale +
-             "'; sorting in the root order\n";
+      err += "typogen: " +
+             Format(_("warning: no collation is known for the locale '%s'; sorting in the root "
+                      "order"),
+                    locale.c_str()) +
+             "\n";
   }
   return std::make_unique<typo::LineCollator>(locale);
 }
@@ -187,7 +192,10 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   typo::OutputSize size;
   for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
   if (!SortableInMemory(size)) {
-    err += "typogen: " + typo::OversizeMessage(size) + "\n";
+    err += "typogen: " +
+           Format(_("Not enough memory: the result would have %s lines (%s)"),
+                  typo::WithThousands(size.lines).c_str(), typo::HumanBytes(size.bytes).c_str()) +
+           "\n";
     return kExitSoftware;
   }
   typo::StringSink all;
@@ -222,7 +230,7 @@ bool SystemInput::Read(const std::string& name, std::string& data, std::string& 
 }
 
 WriteError::WriteError(int e)
-    : std::runtime_error(std::string("cannot write the output: ") + std::strerror(e)), error(e) {}
+    : std::runtime_error(Format(_("cannot write the output: %s"), std::strerror(e))), error(e) {}
 
 void FdSink::Write(std::string_view block, std::uint64_t /*lines*/) {
   const char* p = block.data();
@@ -239,41 +247,47 @@ void FdSink::Write(std::string_view block, std::uint64_t /*lines*/) {
   }
 }
 
+// The literal kTryHelp holds, marked for the catalog.
+static_assert(kTryHelp == N_("Try 'typogen --help' for more information.\n"));
+
+// In pieces for the catalog: a paragraph, or one option with its explanation.
 std::string Usage() {
-  std::string s =
-      "Usage: typogen KIND[,KIND...] [OPTION...] [FILE...]\n"
-      "  or:  typogen combo [OPTION...] [FILE...]\n"
-      "  or:  typogen dedupe [FILE...]\n"
-      "Writes the likely misspellings of each input line, one variant per line: the text\n"
-      "the Brisvane Typo Generator's output box holds after the same buttons.\n"
-      "\n"
-      "Kinds, written in the order given:\n";
+  // TRANSLATORS: the names the user types stay as they are: typogen, the kinds (missing,
+  // combo, dedupe...) and the options (-u, --remove-duplicates...). KIND, OPTION and FILE stand
+  // for what the user puts there and may be translated, the same way in every message.
+  std::string s = _("Usage: typogen KIND[,KIND...] [OPTION...] [FILE...]\n"
+                    "  or:  typogen combo [OPTION...] [FILE...]\n"
+                    "  or:  typogen dedupe [FILE...]\n");
+  s += _("Writes the likely misspellings of each input line, one variant per line: the text\n"
+         "the Brisvane Typo Generator's output box holds after the same buttons.\n");
+  s += "\n";
+  s += _("Kinds, written in the order given:\n");
   for (const TypoKind kind : typo::kComboOrder) {
     std::string name(KindName(kind));
     name.resize(11, ' ');
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
-  s += "  combo      all five kinds, in the order above\n"
-       "  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
-       "             that differ only in case\n"
-       "\n"
-       "Options (before or after the kinds and the files; \"--\" ends them):\n"
-       "  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
-       "                           that differ only in case\n"
-       "  -h, --help               show this help and exit\n"
-       "      --version            show the version and exit\n"
-       "\n"
-       "FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
-       "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n"
-       "\n"
-       "Exit status:\n"
-       "   0  success\n"
-       "   2  bad arguments\n"
-       "  65  the input is not valid UTF-8\n"
-       "  66  an input file is missing or unreadable\n"
-       "  70  an unexpected failure (out of memory, a result of -u too big to sort)\n"
-       "  74  writing the output failed\n"
-       " 141  the reader of the output went away before the end\n";
+  s += _("  combo      all five kinds, in the order above\n");
+  s += _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
+         "             that differ only in case\n");
+  s += "\n";
+  s += _("Options (before or after the kinds and the files; \"--\" ends them):\n");
+  s += _("  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
+         "                           that differ only in case\n");
+  s += _("  -h, --help               show this help and exit\n");
+  s += _("      --version            show the version and exit\n");
+  s += "\n";
+  s += _("FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
+         "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n");
+  s += "\n";
+  s += _("Exit status:\n"
+         "   0  success\n"
+         "   2  bad arguments\n"
+         "  65  the input is not valid UTF-8\n"
+         "  66  an input file is missing or unreadable\n"
+         "  70  an unexpected failure (out of memory, a result of -u too big to sort)\n"
+         "  74  writing the output failed\n"
+         " 141  the reader of the output went away before the end\n");
   return s;
 }
 
@@ -284,7 +298,7 @@ int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::Blo
   try {
     options = ParseArguments(args);
   } catch (const UsageError& e) {
-    err = std::string("typogen: ") + e.what() + "\n" + std::string(kTryHelp);
+    err = std::string("typogen: ") + e.what() + "\n" + _(kTryHelp.data());
     return kExitUsage;
   }
   try {
@@ -294,7 +308,7 @@ int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::Blo
     err += std::string("typogen: ") + e.what() + "\n";
     return kExitIoErr;
   } catch (const std::bad_alloc&) {
-    err += "typogen: out of memory\n";
+    err += std::string("typogen: ") + _("out of memory") + "\n";
     return kExitSoftware;
   } catch (const std::exception& e) {
     err += std::string("typogen: ") + e.what() + "\n";

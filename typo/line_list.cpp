@@ -107,8 +107,6 @@ std::string NormalizeLineEnds(std::string_view text) {
   return out;
 }
 
-namespace {
-
 std::string WithThousands(std::uint64_t n) {
   std::string digits = std::to_string(n);
   std::string out;
@@ -132,8 +130,6 @@ std::string HumanBytes(std::uint64_t bytes) {
   std::snprintf(buf, sizeof buf, "%.1f %s", v, kUnits[unit]);
   return buf;
 }
-
-}  // namespace
 
 std::string OversizeMessage(const OutputSize& size) {
   return "Not enough memory: the result would have " + WithThousands(size.lines) + " lines (" +

@@ -124,5 +124,8 @@ std::string NormalizeLineEnds(std::string_view text);
 
 // "Not enough memory: the result would have 4,500,000 lines (1.3 TB)"
 std::string OversizeMessage(const OutputSize& size);
+// The two numbers of that message: "4,500,000" and "1.3 TB" (or "512 bytes").
+std::string WithThousands(std::uint64_t n);
+std::string HumanBytes(std::uint64_t bytes);
 
 }  // namespace typo

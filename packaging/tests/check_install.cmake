@@ -16,6 +16,13 @@ typo_run(${root}/usr/bin/typogen --version)
 if(NOT TYPO_RUN_OUTPUT STREQUAL "typogen 1.0.0.0\n")
   message(FATAL_ERROR "installed typogen --version printed: ${TYPO_RUN_OUTPUT}")
 endif()
+# It finds the catalogs installed beside it. (LANGUAGE picks Turkish in C.UTF-8, which every
+# system has; the tr_TR locale may not be generated.)
+typo_run(${CMAKE_COMMAND} -E env --unset=LC_MESSAGES --unset=LANG LC_ALL=C.UTF-8 LANGUAGE=tr
+         ${root}/usr/bin/typogen --help)
+if(NOT TYPO_RUN_OUTPUT MATCHES "^Kullanım: typogen ")
+  message(FATAL_ERROR "installed typogen --help is not Turkish:\n${TYPO_RUN_OUTPUT}")
+endif()
 
 if(WITH_APP)
   typo_run(test -x ${root}/usr/bin/brisvane-typo-generator)

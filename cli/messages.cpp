@@ -1,0 +1,56 @@
+#include "cli/messages.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace typogen {
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string s;
+  if (n > 0) {
+    s.resize(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(s.data(), s.size(), format, again);
+    s.resize(static_cast<std::size_t>(n));
+  }
+  va_end(again);
+  return s;
+}
+
+namespace {
+
+// The catalogs lie at the same place relative to the program in the build tree and in every
+// install (the prefix's bin/ and share/locale/), so the program's own folder finds them wherever
+// the tree was put; the folder configured for the install is the fallback when /proc does not
+// tell where the program is.
+std::string LocaleDir() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path dir =
+        (program.parent_path() / TYPOGEN_LOCALEDIR_FROM_PROGRAM).lexically_normal();
+    if (std::filesystem::is_directory(dir, ec)) return dir.string();
+  }
+  return TYPOGEN_INSTALL_LOCALEDIR;
+}
+
+}  // namespace
+
+void SetUpMessages() {
+  // Only the categories messages need: the language (LC_MESSAGES, which strerror follows too)
+  // and the character set to show them in (LC_CTYPE). Numbers and sorting stay as they are;
+  // sorting takes its locale from the environment itself.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
+  ::bindtextdomain(kTextDomain, LocaleDir().c_str());
+}
+
+}  // namespace typogen

@@ -1,0 +1,34 @@
+// typogen's messages in the user's language, through GNU gettext: the marking macros, the
+// formatting of a translated message, and the set-up that picks the language and finds the
+// catalogs. Output that programs read is never translated.
+#pragma once
+
+#include <libintl.h>
+
+#include <string>
+
+namespace typogen {
+
+// The gettext text domain: the catalogs are <locale dir>/<language>/LC_MESSAGES/typogen.mo.
+inline constexpr char kTextDomain[] = "typogen";
+
+// A message's text in the user's language; English when there is no catalog for it. A printf
+// format keeps its compile-time checks through it.
+__attribute__((format_arg(1))) inline const char* Translate(const char* msgid) {
+  return ::dgettext(kTextDomain, msgid);
+}
+
+// A printf format, usually a translated one, filled in ("%s" and the like).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Chooses the language from the environment as gettext does (LANGUAGE, then LC_ALL,
+// LC_MESSAGES, LANG; English for C and POSIX) and tells gettext where typogen's catalogs are.
+// Call once, first thing in main: until then every message is English.
+void SetUpMessages();
+
+}  // namespace typogen
+
+// Marks a message for xgettext and translates it where it is used; N_ only marks it, for text
+// kept in a table and translated when shown.
+#define _(msgid) ::typogen::Translate(msgid)
+#define N_(msgid) msgid

@@ -1,0 +1,166 @@
+// typogen speaks the user's language: the real program, under environments set here alone, with
+// the catalog the build compiled beside it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/typogen_main.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Env = std::vector<std::string>;
+
+struct Outcome {
+  int rc = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class TypogenLanguage : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    // Without the locale the C library falls back to C, and gettext with it to English.
+    locale_t tr = newlocale(LC_ALL_MASK, "tr_TR.UTF-8", nullptr);
+    ASSERT_NE(tr, nullptr) << "the tr_TR.UTF-8 locale is missing: `make test` generates it "
+                              "(localedef -i tr_TR -f UTF-8 tr_TR.UTF-8)";
+    freelocale(tr);
+  }
+
+  // The program with only `env` for environment, standard input from `input`.
+  Outcome Typogen(const Env& env, const std::vector<std::string>& args, const std::string& input = "") {
+    const fs::path in = File("stdin", input), out = dir_ / "stdout", err = dir_ / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv = {const_cast<char*>(TYPOGEN_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome r;
+    const int spawned = posix_spawn(&pid, TYPOGEN_BINARY, &actions, nullptr, argv.data(),
+                                    envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start typogen";
+      return r;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+};
+
+const Env kTurkish = {"LANG=tr_TR.UTF-8"};
+const Env kC = {"LANG=C"};
+
+// The locale is chosen as gettext chooses it; English is the texts' own language.
+TEST_F(TypogenLanguage, HelpFollowsTheLocale) {
+  struct Case {
+    Env env;
+    bool turkish;
+  };
+  const Case cases[] = {
+      {kTurkish, true},
+      {{"LC_ALL=tr_TR.UTF-8", "LANG=C"}, true},
+      {{"LC_MESSAGES=tr_TR.UTF-8", "LANG=tr_TR.UTF-8"}, true},
+      {kC, false},
+      {{"LANG=POSIX"}, false},
+      {{"LANG=en_US.UTF-8"}, false},
+      {{}, false},
+      {{"LC_ALL=C", "LANG=tr_TR.UTF-8"}, false},
+      {{"LC_MESSAGES=C.UTF-8", "LANG=tr_TR.UTF-8"}, false},
+      // LANGUAGE comes first, except in the C locale, whose messages are always English.
+      {{"LANGUAGE=tr", "LANG=C.UTF-8"}, true},
+      {{"LANGUAGE=de:tr", "LANG=C.UTF-8"}, true},  // no German catalog: the next language
+      {{"LANGUAGE=tr", "LANG=C"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& e : c.env) shown += e + " ";
+    const Outcome r = Typogen(c.env, {"--help"});
+    EXPECT_EQ(r.rc, 0) << shown;
+    EXPECT_EQ(r.err, "") << shown;
+    if (c.turkish) {
+      EXPECT_TRUE(r.out.starts_with("Kullanım: typogen TÜR[,TÜR...] [SEÇENEK...] [DOSYA...]\n"))
+          << shown << "\n" << r.out;
+      EXPECT_NE(r.out.find("\nSeçenekler ("), std::string::npos) << shown;
+      EXPECT_NE(r.out.find(", --remove-duplicates  sonucu sıralar"), std::string::npos) << shown;
+    } else {
+      EXPECT_EQ(r.out, typogen::Usage()) << shown;  // the tests' own process speaks English
+    }
+  }
+}
+
+TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"typo"}, "bilinmeyen tür 'typo'"},
+      {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
+      {{}, "tür verilmedi"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Typogen(kTurkish, c.args);
+    EXPECT_EQ(r.rc, typogen::kExitUsage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "typogen: " + c.problem + "\nDaha fazla bilgi için 'typogen --help' deneyin.\n");
+  }
+}
+
+// The system's own reason (strerror) comes in the same language, from the C library.
+TEST_F(TypogenLanguage, InputErrorsInTurkish) {
+  const std::string missing = (dir_ / "yok.txt").string();
+  const std::string bad = File("bozuk.txt", "kitap\nb\xC3(\n").string();
+  Outcome r = Typogen(kTurkish, {"missing", missing});
+  EXPECT_EQ(r.rc, typogen::kExitNoInput);
+  EXPECT_EQ(r.err, "typogen: " + missing + ": Böyle bir dosya ya da dizin yok\n");
+  r = Typogen(kTurkish, {"missing", bad});
+  EXPECT_EQ(r.rc, typogen::kExitDataErr);
+  EXPECT_EQ(r.err, "typogen: " + bad + ":2: geçersiz UTF-8\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Typogen(kC, {"missing", missing}).err,
+            "typogen: " + missing + ": No such file or directory\n");
+}
+
+// What programs read stays byte for byte the same. Sorting follows the collation locale, so
+// the language is switched with LC_MESSAGES alone where the result is sorted.
+TEST_F(TypogenLanguage, OutputDoesNotChangeWithTheLanguage) {
+  const std::string words = "kitap\nIşık\nışık\nçay\nÇAY\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"combo"}, {"combo", "-u"}, {"dedupe"}, {"--version"}}) {
+    const Outcome turkish = Typogen(kTurkish, args, words);
+    const Outcome english = Typogen({"LANG=tr_TR.UTF-8", "LC_MESSAGES=C"}, args, words);
+    EXPECT_EQ(turkish.rc, 0);
+    EXPECT_EQ(turkish.err, "");
+    EXPECT_FALSE(turkish.out.empty());
+    EXPECT_TRUE(turkish.out == english.out) << args[0];
+  }
+  EXPECT_TRUE(Typogen(kTurkish, {"combo"}, words).out == Typogen(kC, {"combo"}, words).out);
+}
+
+}  // namespace
