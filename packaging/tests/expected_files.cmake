@@ -4,6 +4,7 @@ function(typo_expected_files out with_app)
   set(files
       bin/typogen
       share/man/man1/typogen.1
+      share/man/tr/man1/typogen.1
       share/locale/tr/LC_MESSAGES/typogen.mo
       share/doc/brisvane-typo-generator/copyright)
   if(with_app)
