@@ -66,8 +66,7 @@ void ParseKindList(std::string_view list, Options& options) {
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
     const std::string_view name = list.substr(start, comma - start);
-    if (name.empty())
-      throw UsageError(Format(_("empty kind in '%s'"), std::string(list).c_str()));
+    if (name.empty()) throw UsageError(Format(_("empty kind in '%s'"), std::string(list).c_str()));
     if (name == "combo" || name == "dedupe")
       throw UsageError(
           Format(_("'%s' cannot be combined with other kinds"), std::string(name).c_str()));

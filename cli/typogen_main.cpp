@@ -255,11 +255,13 @@ std::string Usage() {
   // TRANSLATORS: the names the user types stay as they are: typogen, the kinds (missing,
   // combo, dedupe...) and the options (-u, --remove-duplicates...). KIND, OPTION and FILE stand
   // for what the user puts there and may be translated, the same way in every message.
-  std::string s = _("Usage: typogen KIND[,KIND...] [OPTION...] [FILE...]\n"
-                    "  or:  typogen combo [OPTION...] [FILE...]\n"
-                    "  or:  typogen dedupe [FILE...]\n");
-  s += _("Writes the likely misspellings of each input line, one variant per line: the text\n"
-         "the Brisvane Typo Generator's output box holds after the same buttons.\n");
+  std::string s =
+      _("Usage: typogen KIND[,KIND...] [OPTION...] [FILE...]\n"
+        "  or:  typogen combo [OPTION...] [FILE...]\n"
+        "  or:  typogen dedupe [FILE...]\n");
+  s +=
+      _("Writes the likely misspellings of each input line, one variant per line: the text\n"
+        "the Brisvane Typo Generator's output box holds after the same buttons.\n");
   s += "\n";
   s += _("Kinds, written in the order given:\n");
   for (const TypoKind kind : typo::kComboOrder) {
@@ -268,26 +270,30 @@ std::string Usage() {
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
   s += _("  combo      all five kinds, in the order above\n");
-  s += _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
-         "             that differ only in case\n");
+  s +=
+      _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
+        "             that differ only in case\n");
   s += "\n";
   s += _("Options (before or after the kinds and the files; \"--\" ends them):\n");
-  s += _("  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
-         "                           that differ only in case\n");
+  s +=
+      _("  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
+        "                           that differ only in case\n");
   s += _("  -h, --help               show this help and exit\n");
   s += _("      --version            show the version and exit\n");
   s += "\n";
-  s += _("FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
-         "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n");
+  s +=
+      _("FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
+        "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n");
   s += "\n";
-  s += _("Exit status:\n"
-         "   0  success\n"
-         "   2  bad arguments\n"
-         "  65  the input is not valid UTF-8\n"
-         "  66  an input file is missing or unreadable\n"
-         "  70  an unexpected failure (out of memory, a result of -u too big to sort)\n"
-         "  74  writing the output failed\n"
-         " 141  the reader of the output went away before the end\n");
+  s +=
+      _("Exit status:\n"
+        "   0  success\n"
+        "   2  bad arguments\n"
+        "  65  the input is not valid UTF-8\n"
+        "  66  an input file is missing or unreadable\n"
+        "  70  an unexpected failure (out of memory, a result of -u too big to sort)\n"
+        "  74  writing the output failed\n"
+        " 141  the reader of the output went away before the end\n");
   return s;
 }
 

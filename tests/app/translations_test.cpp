@@ -1,6 +1,7 @@
 // The platform's texts follow the user's language: the boxes' right-click edit menu and the
 // error box's button. CMakeLists.txt runs this once per locale, with the expected language
-// ("tr" or "en") as the first argument.
+// ("tr", "de" or "en") as the first argument. Turkish comes from the program's own catalog for
+// QScintilla, German from QScintilla's.
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <cstdio>
@@ -16,6 +17,9 @@ struct PlatformTexts {
 
 const PlatformTexts kTurkish = {
     {"&Geri al", "&Yinele", "Ke&s", "&Kopyala", "Ya&pıştır", "Sil", "Tümünü Seç"}, "Tamam"};
+const PlatformTexts kGerman = {{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden", "&Kopieren",
+                                "Ein&fügen", "Löschen", "Alle auswählen"},
+                               "OK"};
 const PlatformTexts kEnglish = {
     {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}, "OK"};
 
@@ -55,11 +59,16 @@ class TranslationsTest : public QObject {
 
 int main(int argc, char** argv) {
   const QString language = argc > 1 ? QString(argv[1]) : QString();
-  if (language != "tr" && language != "en") {
-    std::fputs("usage: translations_test tr|en [QtTest options]\n", stderr);
+  if (language == "tr")
+    expected = &kTurkish;
+  else if (language == "de")
+    expected = &kGerman;
+  else if (language == "en")
+    expected = &kEnglish;
+  else {
+    std::fputs("usage: translations_test tr|de|en [QtTest options]\n", stderr);
     return 2;
   }
-  expected = language == "tr" ? &kTurkish : &kEnglish;
   argv[1] = argv[0];  // the rest is Qt's and QtTest's
   --argc;
   ++argv;

@@ -42,7 +42,8 @@ class TypogenLanguage : public TempDirTest {
   }
 
   // The program with only `env` for environment, standard input from `input`.
-  Outcome Typogen(const Env& env, const std::vector<std::string>& args, const std::string& input = "") {
+  Outcome Typogen(const Env& env, const std::vector<std::string>& args,
+                  const std::string& input = "") {
     const fs::path in = File("stdin", input), out = dir_ / "stdout", err = dir_ / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -57,8 +58,8 @@ class TypogenLanguage : public TempDirTest {
     envp.push_back(nullptr);
     pid_t pid = 0;
     Outcome r;
-    const int spawned = posix_spawn(&pid, TYPOGEN_BINARY, &actions, nullptr, argv.data(),
-                                    envp.data());
+    const int spawned =
+        posix_spawn(&pid, TYPOGEN_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start typogen";
@@ -105,7 +106,8 @@ TEST_F(TypogenLanguage, HelpFollowsTheLocale) {
     EXPECT_EQ(r.err, "") << shown;
     if (c.turkish) {
       EXPECT_TRUE(r.out.starts_with("Kullanım: typogen TÜR[,TÜR...] [SEÇENEK...] [DOSYA...]\n"))
-          << shown << "\n" << r.out;
+          << shown << "\n"
+          << r.out;
       EXPECT_NE(r.out.find("\nSeçenekler ("), std::string::npos) << shown;
       EXPECT_NE(r.out.find(", --remove-duplicates  sonucu sıralar"), std::string::npos) << shown;
     } else {
@@ -128,7 +130,8 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
     const Outcome r = Typogen(kTurkish, c.args);
     EXPECT_EQ(r.rc, typogen::kExitUsage);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "typogen: " + c.problem + "\nDaha fazla bilgi için 'typogen --help' deneyin.\n");
+    EXPECT_EQ(r.err,
+              "typogen: " + c.problem + "\nDaha fazla bilgi için 'typogen --help' deneyin.\n");
   }
 }
 
