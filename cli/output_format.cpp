@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/kinds.h"
 #include "cli/synonym_map.h"
 #include "typo/big_buffer.h"
 #include "typo/line_list.h"
@@ -161,23 +162,18 @@ char* PutNumber(char* p, std::size_t n) {
   return std::to_chars(p, p + 20, n).ptr;
 }
 
-// A format's writer: takes annotated variants, writes records in blocks.
+// A format's writer: takes annotated variants, writes records in blocks. Every variant of a
+// line comes with the same word and kind, so what the record holds of those is made once.
 class RecordWriter : public typo::AnnotatedSink {
  public:
   explicit RecordWriter(typo::BlockSink& sink) : buf_(sink) {}
   void Finish() { buf_.Flush(); }
 
  protected:
-  // The word of the last record and what the format makes of it: every variant of a line comes
-  // with the same word, so it is escaped once.
-  struct Word {
-    std::string text;
-    std::string field;  // escaped as the format writes it
-    bool plain = true;  // the word needs no escaping, so neither do its variants' own pieces
-  };
   BlockBuffer buf_;
-  Word word_;
-  std::string variant_;
+  bool wordPlain_ = true;  // the word needs no escaping, so neither do its variants' own pieces
+  std::string middle_;     // what comes between the variant and the position
+  std::string variant_;    // scratch
 };
 
 class CsvWriter final : public RecordWriter {
@@ -185,32 +181,29 @@ class CsvWriter final : public RecordWriter {
   explicit CsvWriter(typo::BlockSink& sink) : RecordWriter(sink) {
     buf_.Append("variant,word,kind,position,key\r\n");
   }
+  void BeginWord(std::string_view word, TypoKind kind) override {
+    wordPlain_ = !CsvNeedsQuotes(word);
+    middle_.clear();
+    middle_ += ',';
+    AppendCsvField(middle_, word);
+    middle_ += ',';
+    middle_ += KindName(kind);
+    middle_ += ',';
+  }
   void Put(const AnnotatedVariant& v) override {
-    if (v.word != word_.text) {
-      word_.text = v.word;
-      word_.plain = !CsvNeedsQuotes(v.word);
-      word_.field.clear();
-      AppendCsvField(word_.field, v.word);
-    }
     const bool keyPlain = !CsvNeedsQuotes(v.key);
-    const std::string_view kind = typo::KindName(v.kind);
-    char* p = buf_.Room(2 * v.VariantSize() + word_.field.size() + kind.size() +
-                        2 * v.key.size() + 40);
-    if (word_.plain && keyPlain) {
-      for (const std::string_view piece : v.pieces) p = typogen::Put(p, piece);
+    char* p = buf_.Room(2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32);
+    if (wordPlain_ && keyPlain) {
+      for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
     } else {
       variant_.clear();
       v.AppendVariant(variant_);
       p = PutCsvField(p, variant_);
     }
-    *p++ = ',';
-    p = typogen::Put(p, word_.field);
-    *p++ = ',';
-    p = typogen::Put(p, kind);
-    *p++ = ',';
+    p = typo::PutPiece(p, middle_);
     p = PutNumber(p, v.position);
     *p++ = ',';
-    p = keyPlain ? typogen::Put(p, v.key) : PutQuotedCsv(p, v.key);
+    p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
     *p++ = '\r';
     *p++ = '\n';
     buf_.Commit(p);
@@ -220,35 +213,32 @@ class CsvWriter final : public RecordWriter {
 class JsonlWriter final : public RecordWriter {
  public:
   using RecordWriter::RecordWriter;
+  void BeginWord(std::string_view word, TypoKind kind) override {
+    wordPlain_ = !JsonNeedsEscapes(word);
+    middle_.clear();
+    middle_ += "\",\"word\":";
+    AppendJsonString(middle_, word);
+    middle_ += ",\"kind\":\"";
+    middle_ += KindName(kind);
+    middle_ += "\",\"position\":";
+  }
   void Put(const AnnotatedVariant& v) override {
-    if (v.word != word_.text) {
-      word_.text = v.word;
-      word_.plain = !JsonNeedsEscapes(v.word);
-      word_.field.clear();
-      AppendJsonString(word_.field, v.word);
-    }
     const bool keyPlain = !JsonNeedsEscapes(v.key);
-    const std::string_view kind = typo::KindName(v.kind);
-    char* p = buf_.Room(6 * v.VariantSize() + word_.field.size() + kind.size() +
-                        6 * v.key.size() + 96);
-    p = typogen::Put(p, "{\"variant\":\"");
-    if (word_.plain && keyPlain) {
-      for (const std::string_view piece : v.pieces) p = typogen::Put(p, piece);
+    char* p = buf_.Room(6 * v.VariantSize() + middle_.size() + 6 * v.key.size() + 64);
+    p = typo::PutPiece(p, "{\"variant\":\"");
+    if (wordPlain_ && keyPlain) {
+      for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
     } else {
       for (const std::string_view piece : v.pieces) p = PutJsonChars(p, piece);
     }
-    p = typogen::Put(p, "\",\"word\":");
-    p = typogen::Put(p, word_.field);
-    p = typogen::Put(p, ",\"kind\":\"");
-    p = typogen::Put(p, kind);
-    p = typogen::Put(p, "\",\"position\":");
+    p = typo::PutPiece(p, middle_);
     p = PutNumber(p, v.position);
     if (v.key.empty()) {
-      p = typogen::Put(p, ",\"key\":null}\n");
+      p = typo::PutPiece(p, ",\"key\":null}\n");
     } else {
-      p = typogen::Put(p, ",\"key\":\"");
+      p = typo::PutPiece(p, ",\"key\":\"");
       p = PutJsonChars(p, v.key);
-      p = typogen::Put(p, "\"}\n");
+      p = typo::PutPiece(p, "\"}\n");
     }
     buf_.Commit(p);
   }
@@ -304,8 +294,11 @@ class RecordStore final : public typo::AnnotatedSink {
     std::vector<std::string_view> variants;
     typo::ReserveLarge(variants, origins_.size());
     typo::ForEachLine(text_, [&](std::string_view line) { variants.push_back(line); });
+    const Origin* last = nullptr;
     for (const std::size_t i : typo::UniqueSortedOrder(variants, collator)) {
       const Origin& o = origins_[i];
+      if (!last || o.word != last->word || o.kind != last->kind) out.BeginWord(words_[o.word], o.kind);
+      last = &o;
       out.Put({words_[o.word], o.kind, o.position, std::string_view(o.key, o.keySize),
                {variants[i]}});
     }

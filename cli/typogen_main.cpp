@@ -14,6 +14,7 @@
 
 #include "cli/arguments.h"
 #include "cli/kinds.h"
+#include "cli/output_format.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
@@ -176,6 +177,15 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   }
 
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
+  if (options.format != OutputFormat::Lines) {
+    if (!options.removeDuplicates) {
+      WriteVariants(options.format, options.kinds, dic, text, out);
+    } else {
+      const auto collator = UserCollator(err);
+      WriteSortedVariants(options.format, options.kinds, dic, text, *collator, out);
+    }
+    return kExitOk;
+  }
   if (!options.removeDuplicates) {
     // Streams: only one block of output is in memory at a time.
     typo::VariantWriter writer(out);

@@ -7,22 +7,6 @@
 
 namespace typo {
 
-std::string_view KindName(TypoKind kind) {
-  switch (kind) {
-    case TypoKind::MissingLetter:
-      return "missing";
-    case TypoKind::SwappedLetter:
-      return "swapped";
-    case TypoKind::WrongKey:
-      return "wrong-key";
-    case TypoKind::DoubledLetter:
-      return "doubled";
-    case TypoKind::ExtraKey:
-      return "extra-key";
-  }
-  return {};
-}
-
 namespace {
 
 // Fills one record per variant and hands it on; only the pieces, position and key change.
@@ -55,6 +39,7 @@ const NeighbourTable& Table(const Generator& g) {
 }  // namespace
 
 void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink& out) {
+  out.BeginWord(line, g.kind);
   Annotator a(line, g.kind, out);
   // The walks take the emitter by value: pass a reference so that every call fills one record.
   const auto emit = [&a](std::size_t position, std::string_view key, auto... pieces) {

@@ -13,10 +13,6 @@
 
 namespace typo {
 
-// The name of a kind as users write it: "missing", "swapped", "wrong-key", "doubled",
-// "extra-key".
-std::string_view KindName(TypoKind kind);
-
 struct AnnotatedVariant {
   std::string_view word;  // the input line, without its line break
   TypoKind kind;
@@ -44,6 +40,12 @@ struct AnnotatedVariant {
 class AnnotatedSink {
  public:
   virtual ~AnnotatedSink() = default;
+  // Comes before the variants of each word (line) and kind: what depends on those alone can be
+  // prepared once for all the variants that follow.
+  virtual void BeginWord(std::string_view word, TypoKind kind) {
+    (void)word;
+    (void)kind;
+  }
   // The views in `v` are valid only during the call.
   virtual void Put(const AnnotatedVariant& v) = 0;
 };

@@ -10,6 +10,10 @@ const NeighbourTable& Dic() {
   return dic;
 }
 
+int KindNumber(TypoKind kind) {
+  return static_cast<int>(kind);
+}
+
 // variant, position, key: the word and kind are the case's own.
 struct Expected {
   std::string variant;
@@ -51,7 +55,7 @@ TEST(AnnotatedVariants, SayWhereEachErrorIsMade) {
     for (const Expected& e : c.records)
       expected.push_back({e.variant, c.word, c.kind, e.position, e.key});
     EXPECT_EQ(AnnotatedVariants(Generator{c.kind, &Dic()}, c.word), expected)
-        << KindName(c.kind) << " of " << c.word;
+        << "kind " << KindNumber(c.kind) << " of " << c.word;
   }
 }
 
@@ -62,16 +66,9 @@ TEST(AnnotatedVariants, MatchThePlainGenerators) {
       const Generator g{kind, &Dic()};
       std::vector<std::string> variants;
       for (const VariantRecord& r : AnnotatedVariants(g, line)) variants.push_back(r.variant);
-      EXPECT_EQ(variants, Variants(g, line)) << KindName(kind) << " of " << line;
+      EXPECT_EQ(variants, Variants(g, line)) << "kind " << KindNumber(kind) << " of " << line;
     }
   }
-}
-
-TEST(AnnotatedVariants, KindNames) {
-  std::vector<std::string_view> names;
-  for (const TypoKind kind : kComboOrder) names.push_back(KindName(kind));
-  EXPECT_EQ(names, (std::vector<std::string_view>{"missing", "swapped", "wrong-key", "doubled",
-                                                  "extra-key"}));
 }
 
 }  // namespace
