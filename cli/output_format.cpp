@@ -339,6 +339,7 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
       const typo::OutputSize size = Measure(kinds, dic, text);
       CheckMemory(size, SynonymMap::kBytesPerVariant);
       SynonymMap map;
+      map.Reserve(size);
       Generate(kinds, dic, text, map);
       map.Write(out);
       return;
@@ -375,6 +376,7 @@ void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
     case OutputFormat::Synonyms: {
       CheckMemory(size, SynonymMap::kBytesPerVariant + 40);
       SynonymMap map;
+      map.Reserve(size);
       Generate(kinds, dic, text, map);
       map.WriteSorted(collator, out);
       return;

@@ -33,7 +33,7 @@ void AppendSynonymTerm(std::string& out, std::string_view term);
 
 // Every variant of `kinds` over `text` (LF-terminated lines), stage by stage, in `format`.
 // lines, csv and jsonl stream in blocks; synonyms holds the map of distinct variants to their
-// words until the end (about 40 bytes a distinct variant plus its text, 8 bytes a word of it).
+// words until the end (about 50 bytes a distinct variant besides its text).
 // Throws std::runtime_error, before writing anything, when the result needs more memory than
 // half the machine has.
 void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/output_format.h"
+#include "typo/big_buffer.h"
 
 namespace typogen {
 namespace {
@@ -58,13 +59,20 @@ std::uint32_t SynonymMap::WordId(std::string_view word) {
   return lastWordId_ = it->second;
 }
 
+void SynonymMap::Reserve(const typo::OutputSize& size) {
+  typo::ReserveLarge(text_, static_cast<std::size_t>(size.bytes));
+  typo::ReserveLarge(entries_, static_cast<std::size_t>(size.lines));
+  typo::ReserveLarge(pairs_, static_cast<std::size_t>(size.lines));
+}
+
 void SynonymMap::Grow() {
-  std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()));
+  std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()));
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    std::size_t s = entries_[i].hash & mask;
+  for (const std::uint64_t slot : slots_) {
+    if (slot == 0) continue;
+    std::size_t s = (slot >> 32) & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
-    slots[s] = static_cast<std::uint32_t>(i + 1);
+    slots[s] = slot;
   }
   slots_.swap(slots);
 }
@@ -75,13 +83,14 @@ std::uint32_t SynonymMap::FindOrAdd(std::string_view variant) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t s = hash & mask;
   for (; slots_[s] != 0; s = (s + 1) & mask) {
-    const Entry& e = entries_[slots_[s] - 1];
-    if (e.hash == hash && Variant(e) == variant) return slots_[s] - 1;
+    if (slots_[s] >> 32 != hash) continue;
+    const auto index = static_cast<std::uint32_t>(slots_[s]) - 1;
+    if (Variant(entries_[index]) == variant) return index;
   }
   const std::uint32_t index = Index(entries_.size());
-  entries_.push_back({text_.size(), Index(variant.size()), hash, kNone, kNone});
+  entries_.push_back({text_.size(), Index(variant.size()), kNone, kNone});
   text_ += variant;
-  slots_[s] = index + 1;
+  slots_[s] = std::uint64_t{hash} << 32 | (index + 1);
   return index;
 }
 

@@ -14,6 +14,7 @@
 
 #include "typo/annotated_variants.h"
 #include "typo/dedupe.h"
+#include "typo/line_list.h"
 #include "typo/variant_writer.h"
 
 namespace typogen {
@@ -21,8 +22,11 @@ namespace typogen {
 class SynonymMap : public typo::AnnotatedSink {
  public:
   // What the map holds for each distinct variant besides its text (entry, hash slots, a pair).
-  static constexpr std::uint64_t kBytesPerVariant = 56;
+  static constexpr std::uint64_t kBytesPerVariant = 64;
 
+  // Room for a run of `size` (an upper bound on the distinct variants and their text), taken
+  // from the system as it is filled.
+  void Reserve(const typo::OutputSize& size);
   void Put(const typo::AnnotatedVariant& v) override;
 
   // One line per distinct variant, in order of first appearance.
@@ -38,7 +42,6 @@ class SynonymMap : public typo::AnnotatedSink {
   struct Entry {
     std::uint64_t offset;  // of the variant in text_
     std::uint32_t size;
-    std::uint32_t hash;
     std::uint32_t first, last;  // its pairs: a list through Pair::next
   };
   struct Pair {
@@ -58,7 +61,9 @@ class SynonymMap : public typo::AnnotatedSink {
 
   std::string text_;  // the distinct variants, one after the other
   std::vector<Entry> entries_;  // in order of first appearance
-  std::vector<std::uint32_t> slots_;  // open addressing: entry index + 1, 0 for none
+  // Open addressing: the entry's hash in the high half, its index + 1 in the low half, 0 for
+  // none. A probe reads the entry only when the hashes agree.
+  std::vector<std::uint64_t> slots_;
   std::vector<Pair> pairs_;  // in order of first appearance
   std::vector<std::string> words_;  // by id
   std::unordered_map<std::string, std::uint32_t> wordIds_;
