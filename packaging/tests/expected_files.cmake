@@ -4,6 +4,7 @@ function(typo_expected_files out with_app)
   set(files
       bin/typogen
       share/man/man1/typogen.1
+      share/bash-completion/completions/typogen
       share/doc/brisvane-typo-generator/copyright)
   if(with_app)
     list(APPEND files
