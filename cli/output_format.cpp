@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -73,11 +74,21 @@ char* PutJsonChars(char* p, std::string_view s) {
     } else {
       *p++ = '\\';
       switch (c) {
-        case '\b': *p++ = 'b'; break;
-        case '\f': *p++ = 'f'; break;
-        case '\n': *p++ = 'n'; break;
-        case '\r': *p++ = 'r'; break;
-        case '\t': *p++ = 't'; break;
+        case '\b':
+          *p++ = 'b';
+          break;
+        case '\f':
+          *p++ = 'f';
+          break;
+        case '\n':
+          *p++ = 'n';
+          break;
+        case '\r':
+          *p++ = 'r';
+          break;
+        case '\t':
+          *p++ = 't';
+          break;
         default:
           p = Put(p, "u00");
           *p++ = kHex[u >> 4];
@@ -281,8 +292,10 @@ class RecordStore final : public typo::AnnotatedSink {
   }
   void Put(const AnnotatedVariant& v) override {
     if (words_.empty() || v.word.data() != words_.back().data() ||
-        v.word.size() != words_.back().size())
+        v.word.size() != words_.back().size()) {
+      if (words_.size() >= UINT32_MAX) throw std::runtime_error("too many input lines to sort");
       words_.push_back(v.word);  // views into the run's input, which outlives the store
+    }
     v.AppendVariant(text_);
     text_ += '\n';
     origins_.push_back({v.position, v.key.data(), static_cast<std::uint32_t>(words_.size() - 1),
@@ -297,10 +310,11 @@ class RecordStore final : public typo::AnnotatedSink {
     const Origin* last = nullptr;
     for (const std::size_t i : typo::UniqueSortedOrder(variants, collator)) {
       const Origin& o = origins_[i];
-      if (!last || o.word != last->word || o.kind != last->kind) out.BeginWord(words_[o.word], o.kind);
+      if (!last || o.word != last->word || o.kind != last->kind)
+        out.BeginWord(words_[o.word], o.kind);
       last = &o;
-      out.Put({words_[o.word], o.kind, o.position, std::string_view(o.key, o.keySize),
-               {variants[i]}});
+      out.Put(
+          {words_[o.word], o.kind, o.position, std::string_view(o.key, o.keySize), {variants[i]}});
     }
   }
 

@@ -195,7 +195,8 @@ void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink
       std::size_t n = 0;
       for (const std::uint32_t p : pairs) {
         const auto first = pairs.begin(), end = first + static_cast<std::ptrdiff_t>(n);
-        if (std::none_of(first, end, [&](std::uint32_t q) { return pairs_[q].word == pairs_[p].word; }))
+        if (std::none_of(first, end,
+                         [&](std::uint32_t q) { return pairs_[q].word == pairs_[p].word; }))
           pairs[n++] = p;
       }
       pairs.resize(n);

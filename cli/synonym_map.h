@@ -59,12 +59,12 @@ class SynonymMap : public typo::AnnotatedSink {
   void AppendLine(std::string& line, std::string_view variant,
                   const std::vector<std::uint32_t>& pairs) const;
 
-  std::string text_;  // the distinct variants, one after the other
+  std::string text_;            // the distinct variants, one after the other
   std::vector<Entry> entries_;  // in order of first appearance
   // Open addressing: the entry's hash in the high half, its index + 1 in the low half, 0 for
   // none. A probe reads the entry only when the hashes agree.
   std::vector<std::uint64_t> slots_;
-  std::vector<Pair> pairs_;  // in order of first appearance
+  std::vector<Pair> pairs_;         // in order of first appearance
   std::vector<std::string> words_;  // by id
   std::unordered_map<std::string, std::uint32_t> wordIds_;
   std::string lastWord_;

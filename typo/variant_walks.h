@@ -54,7 +54,7 @@ template <class Emit>
 
 template <class Emit>
 [[gnu::always_inline]] inline void WrongKey(std::string_view s, const NeighbourTable& dic,
-                                           Emit emit) {
+                                            Emit emit) {
   std::size_t p = 0;
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t len = CharLength(s, i);
@@ -73,7 +73,7 @@ template <class Emit>
 // The neighbour after the letter, then before it: both at the letter's position.
 template <class Emit>
 [[gnu::always_inline]] inline void ExtraKey(std::string_view s, const NeighbourTable& dic,
-                                           Emit emit) {
+                                            Emit emit) {
   std::size_t p = 0;
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t len = CharLength(s, i);
