@@ -30,7 +30,6 @@ std::uint32_t Index(std::size_t n) {
 class LineBlocks {
  public:
   explicit LineBlocks(typo::BlockSink& out) : out_(out) {}
-  ~LineBlocks() noexcept(false) { Flush(); }
   void Add(std::string_view line) {
     block_ += line;
     ++lines_;
@@ -138,6 +137,7 @@ void SynonymMap::Write(typo::BlockSink& out) const {
     AppendLine(line, Variant(e), pairs);
     blocks.Add(line);
   }
+  blocks.Flush();
 }
 
 void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const {
@@ -204,6 +204,7 @@ void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink
     AppendLine(line, variants[kept[rank]], pairs);
     blocks.Add(line);
   }
+  blocks.Flush();
 }
 
 }  // namespace typogen

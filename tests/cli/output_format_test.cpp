@@ -3,6 +3,7 @@
 // with real CSV and JSON parsers.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,34 @@ TEST(OutputFormat, WholeResultFormatsRefuseAResultBeyondMemory) {
     EXPECT_EQ(r.rc, typogen::kExitSoftware) << args.back();
     EXPECT_TRUE(r.err.starts_with("typogen: Not enough memory")) << r.err;
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// A failed write ends every format the same way: 74 with a message, or quietly 141 when the
+// reader went away.
+TEST(OutputFormat, WriteErrorsEndEveryFormat) {
+  struct Failing : typo::BlockSink {
+    explicit Failing(int e) : error(e) {}
+    void Write(std::string_view, std::uint64_t) override { throw typogen::WriteError(error); }
+    int error;
+  };
+  // Words enough for more than one block of every format: the first write fails mid-run.
+  std::string words;
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b = 'a'; b <= 'z'; ++b)
+      for (char c = 'a'; c <= 'c'; ++c) words += std::string("kit") + a + b + c + "\n";
+  for (const Args& args : {Args{"combo", "-f", "csv"}, Args{"combo", "-f", "jsonl"},
+                           Args{"combo", "-f", "synonyms"}, Args{"combo", "-u", "-f", "csv"},
+                           Args{"combo", "-u", "-f", "synonyms"}}) {
+    for (const int error : {EPIPE, ENOSPC}) {
+      StdinOnly in(words);
+      Failing out(error);
+      std::string err;
+      const int rc = typogen::TypogenMain(args, in, out, err);
+      EXPECT_EQ(rc, error == EPIPE ? typogen::kExitBrokenPipe : typogen::kExitIoErr)
+          << args.back() << " " << args[1];
+      EXPECT_EQ(err.empty(), error == EPIPE) << err;
+    }
   }
 }
 
