@@ -336,12 +336,8 @@ class RecordStore final : public typo::AnnotatedSink {
 void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
                    const typo::NeighbourTable& dic, std::string_view text, typo::BlockSink& out) {
   switch (format) {
-    case OutputFormat::Lines: {
-      typo::VariantWriter writer(out);
-      for (const TypoKind kind : kinds) typo::Generator{kind, &dic}.Generate(text, writer);
-      writer.Flush();
-      return;
-    }
+    case OutputFormat::Lines:
+      throw std::logic_error("lines are written by typogen's own generate path");
     case OutputFormat::Csv:
     case OutputFormat::Jsonl: {
       const auto writer = MakeRecordWriter(format, out);
@@ -366,17 +362,8 @@ void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
                          const typo::LineCollator& collator, typo::BlockSink& out) {
   const typo::OutputSize size = Measure(kinds, dic, text);
   switch (format) {
-    case OutputFormat::Lines: {
-      CheckMemory(size, 80);
-      typo::StringSink all;
-      typo::ReserveLarge(all.text, static_cast<std::size_t>(size.bytes));
-      typo::VariantWriter writer(all);
-      for (const TypoKind kind : kinds) typo::Generator{kind, &dic}.Generate(text, writer);
-      writer.Flush();
-      typo::VariantWriter sorted(out);
-      typo::RemoveDuplicates(all.text, collator, sorted);
-      return;
-    }
+    case OutputFormat::Lines:
+      throw std::logic_error("lines are written by typogen's own generate path");
     case OutputFormat::Csv:
     case OutputFormat::Jsonl: {
       CheckMemory(size, 120);
