@@ -6,7 +6,8 @@ CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 BUILD_DEPS := build-essential cmake ninja-build pkg-config libicu-dev libgtest-dev libgmock-dev \
               qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation fonts-wine \
               desktop-file-utils appstream binutils-mingw-w64-i686 man-db dpkg-dev \
-              qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqscintilla2-qt6-l10n gettext
+              qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqscintilla2-qt6-l10n gettext \
+              python3 bash-completion
 
 .PHONY: all deps build test run clean format tr-locale
 

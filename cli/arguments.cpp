@@ -17,15 +17,17 @@ enum LongOption : int {
   kOptRemoveDuplicates = 256,
   kOptHelp,
   kOptVersion,
+  kOptFormat,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":uh";
+constexpr char kShortOptions[] = ":uhf:";
 
 const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"format", required_argument, nullptr, kOptFormat},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -113,6 +115,15 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case kOptVersion:
         options.action = Options::Action::Version;
         return options;
+      case 'f':
+      case kOptFormat: {
+        const auto format = ParseOutputFormat(optarg);
+        if (!format)
+          throw UsageError(
+              Format(_("invalid format '%s' (lines, csv, jsonl or synonyms)"), optarg));
+        options.format = *format;
+        break;
+      }
       default:
         BadOption(c, argv.data());
     }
@@ -121,6 +132,10 @@ Options ParseArguments(const std::vector<std::string>& args) {
   if (optind >= argc) throw UsageError(_("no kind given"));
   ParseKindList(argv[optind], options);
   options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
+  // dedupe's lines are not typos: they have no word, kind or position to write.
+  if (options.action == Options::Action::Dedupe && options.format != OutputFormat::Lines)
+    throw UsageError(Format(_("dedupe writes lines only, not %s"),
+                            std::string(FormatName(options.format)).c_str()));
   return options;
 }
 

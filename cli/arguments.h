@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_format.h"
 #include "typo/generators.h"
 
 namespace typogen {
@@ -16,6 +17,7 @@ struct Options {
   std::vector<typo::TypoKind> kinds;  // Generate: the stages, in the order given
   bool removeDuplicates = false;      // -u; Dedupe always does
   std::vector<std::string> files;     // in order; none means standard input
+  OutputFormat format = OutputFormat::Lines;  // -f: kinds only; dedupe writes lines
 };
 
 // A command line that cannot be run; what() is the one-line problem, without the program name.

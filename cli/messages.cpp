@@ -25,6 +25,11 @@ std::string Format(const char* format, ...) {
   return s;
 }
 
+std::string TranslatedOversizeMessage(const typo::OutputSize& size) {
+  return Format(_("Not enough memory: the result would have %s lines (%s)"),
+                typo::WithThousands(size.lines).c_str(), typo::HumanBytes(size.bytes).c_str());
+}
+
 namespace {
 
 // The catalogs lie at the same place relative to the program in the build tree and in every

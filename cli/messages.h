@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "typo/line_list.h"
+
 namespace typogen {
 
 // The gettext text domain: the catalogs are <locale dir>/<language>/LC_MESSAGES/typogen.mo.
@@ -20,6 +22,9 @@ __attribute__((format_arg(1))) inline const char* Translate(const char* msgid) {
 
 // A printf format, usually a translated one, filled in ("%s" and the like).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// typo::OversizeMessage in the user's language.
+std::string TranslatedOversizeMessage(const typo::OutputSize& size);
 
 // Chooses the language from the environment as gettext does (LANGUAGE, then LC_ALL,
 // LC_MESSAGES, LANG; English for C and POSIX) and tells gettext where typogen's catalogs are.

@@ -15,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/kinds.h"
 #include "cli/messages.h"
+#include "cli/output_format.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
@@ -181,6 +182,15 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   }
 
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
+  if (options.format != OutputFormat::Lines) {
+    if (!options.removeDuplicates) {
+      WriteVariants(options.format, options.kinds, dic, text, out);
+    } else {
+      const auto collator = UserCollator(err);
+      WriteSortedVariants(options.format, options.kinds, dic, text, *collator, out);
+    }
+    return kExitOk;
+  }
   if (!options.removeDuplicates) {
     // Streams: only one block of output is in memory at a time.
     typo::VariantWriter writer(out);
@@ -192,10 +202,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   typo::OutputSize size;
   for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
   if (!SortableInMemory(size)) {
-    err += "typogen: " +
-           Format(_("Not enough memory: the result would have %s lines (%s)"),
-                  typo::WithThousands(size.lines).c_str(), typo::HumanBytes(size.bytes).c_str()) +
-           "\n";
+    err += "typogen: " + TranslatedOversizeMessage(size) + "\n";
     return kExitSoftware;
   }
   typo::StringSink all;
@@ -278,6 +285,17 @@ std::string Usage() {
   s +=
       _("  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
         "                           that differ only in case\n");
+  // TRANSLATORS: the format names (lines, csv, jsonl, synonyms) and the field names (variant,
+  // word, kind, position, key) are typed or read by programs and stay as they are.
+  s +=
+      _("  -f, --format=FORMAT      what each output line holds, for the kinds:\n"
+        "                             lines     the variant alone (the default)\n"
+        "                             csv       RFC 4180 records: variant,word,kind,position,key\n"
+        "                             jsonl     one JSON object a line, with the same fields\n"
+        "                             synonyms  Solr/Elasticsearch synonym lines:\n"
+        "                                       variant => word, word...\n"
+        "                           position: the character (from 1) where the error is made;\n"
+        "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
   s += _("  -h, --help               show this help and exit\n");
   s += _("      --version            show the version and exit\n");
   s += "\n";
@@ -291,9 +309,25 @@ std::string Usage() {
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8\n"
         "  66  an input file is missing or unreadable\n"
-        "  70  an unexpected failure (out of memory, a result of -u too big to sort)\n"
+        "  70  an unexpected failure (out of memory, a result of -u or of synonyms too big\n"
+        "      to hold in memory)\n"
         "  74  writing the output failed\n"
         " 141  the reader of the output went away before the end\n");
+  s += "\n";
+  s += _("Examples, one of each format:\n");
+  // Commands and what they print, the same in every language.
+  s +=
+      "  $ printf 'ev\\n' | typogen missing\n"
+      "  v\n"
+      "  e\n"
+      "  $ printf 'ev\\n' | typogen missing -f csv\n"
+      "  variant,word,kind,position,key\n"
+      "  v,ev,missing,1,\n"
+      "  e,ev,missing,2,\n"
+      "  $ printf 'ev\\n' | typogen wrong-key --format=jsonl | head -1\n"
+      "  {\"variant\":\"wv\",\"word\":\"ev\",\"kind\":\"wrong-key\",\"position\":1,\"key\":\"w\"}\n"
+      "  $ printf 'kitap\\nkitab\\n' | typogen missing -f synonyms | grep '^kita '\n"
+      "  kita => kitap, kitab\n";
   return s;
 }
 

@@ -6,6 +6,7 @@ function(typo_expected_files out with_app)
       share/man/man1/typogen.1
       share/man/tr/man1/typogen.1
       share/locale/tr/LC_MESSAGES/typogen.mo
+      share/bash-completion/completions/typogen
       share/doc/brisvane-typo-generator/copyright)
   if(with_app)
     list(APPEND files

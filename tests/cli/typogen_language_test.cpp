@@ -125,6 +125,7 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
       {{"typo"}, "bilinmeyen tür 'typo'"},
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
+      {{"missing", "-f", "xml"}, "geçersiz biçim 'xml' (lines, csv, jsonl ya da synonyms)"},
   };
   for (const Case& c : cases) {
     const Outcome r = Typogen(kTurkish, c.args);
