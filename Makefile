@@ -9,7 +9,7 @@ SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 CONFIGURE := ./scripts/configure
 
 # typogen and the library; with the window, what building and running it needs.
-CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libcli11-dev
+CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev
 APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation \
                 fonts-wine
 # The tests, and the checkers and tools some of them run (the Debian package test among them).
