@@ -82,7 +82,7 @@ package: app
 	@./scripts/deps $(PACKAGE_DEPS)
 	rm -f $(BUILD)/brisvane-typo-generator_*.deb
 	cd $(BUILD) && cpack -G DEB
-	lintian --fail-on error,warning --info $(BUILD)/brisvane-typo-generator_*.deb
+	lintian --fail-on error,warning --display-info $(BUILD)/brisvane-typo-generator_*.deb
 
 # Every test again, built with AddressSanitizer (leaks at exit included) and UndefinedBehavior-
 # Sanitizer; the first error ends the test that hit it.

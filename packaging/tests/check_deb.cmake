@@ -48,7 +48,7 @@ typo_compare_files("${debs}" "${expected}" "${found}")
 
 find_program(LINTIAN lintian)
 if(LINTIAN)
-  typo_run(${LINTIAN} --fail-on error,warning --info ${debs})
+  typo_run(${LINTIAN} --fail-on error,warning --display-info ${debs})
   message(STATUS "lintian:\n${TYPO_RUN_OUTPUT}")
 endif()
 file(REMOVE_RECURSE ${OUT_DIR})
