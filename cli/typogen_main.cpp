@@ -129,11 +129,15 @@ int ReadInput(const std::vector<std::string>& files, InputSource& in, std::strin
 // -u holds the whole result to sort it: the text, the sorted copy, and per line a view, a sort
 // key and an index. A result that would not fit in half the physical memory is refused up front
 // rather than getting the process killed half-way.
+std::uint64_t SortFootprint(const typo::OutputSize& size) {
+  return 3 * size.bytes + 80 * size.lines;
+}
+
 bool SortableInMemory(const typo::OutputSize& size) {
   const std::uint64_t physical = typo::PhysicalMemory();
   if (physical == 0) return true;
   const std::uint64_t budget = physical / 2;
-  return size.bytes <= budget / 3 && 3 * size.bytes + 80 * size.lines <= budget;
+  return size.bytes <= budget / 3 && SortFootprint(size) <= budget;
 }
 
 // The collator for the user's locale. A locale ICU knows nothing of falls back to the root
@@ -202,7 +206,8 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   typo::OutputSize size;
   for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
   if (!SortableInMemory(size)) {
-    err += "typogen: " + TranslatedOversizeMessage(size) + "\n";
+    err +=
+        "typogen: " + TranslatedOversizeMessage(size, SortFootprint(size), MemoryUse::Sort) + "\n";
     return kExitSoftware;
   }
   typo::StringSink all;

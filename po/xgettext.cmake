@@ -6,10 +6,12 @@ list(SORT sources)
 execute_process(
   COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=_ --keyword=N_
           --add-comments=TRANSLATORS: --package-name=typogen
+          --msgid-bugs-address=typogen@brisvane.org
           --copyright-holder= --sort-by-file --output=${OUTPUT} ${sources}
   WORKING_DIRECTORY ${SOURCE_DIR}
   RESULT_VARIABLE rc
   ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
+# A warning (a format string it cannot read, say) fails too.
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "xgettext failed (${rc}):\n${err}")
 endif()
