@@ -271,13 +271,13 @@ typo::OutputSize Measure(std::span<const TypoKind> kinds, const typo::NeighbourT
 
 // Refuses up front a result that would not fit in half the physical memory, `perLine` bytes a
 // variant besides its text, rather than getting the process killed half-way.
-void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine, MemoryUse use) {
+void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine) {
   const std::uint64_t physical = typo::PhysicalMemory();
   if (physical == 0) return;
   const std::uint64_t budget = physical / 2;
   const std::uint64_t footprint = 3 * size.bytes + perLine * size.lines;
   if (size.bytes > budget / 3 || footprint > budget)
-    throw std::runtime_error(TranslatedOversizeMessage(size, footprint, use));
+    throw std::runtime_error(TranslatedOversizeMessage(size, footprint, MemoryUse::Hold));
 }
 
 void Generate(std::span<const TypoKind> kinds, const typo::NeighbourTable& dic,
@@ -349,7 +349,7 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
     }
     case OutputFormat::Synonyms: {
       const typo::OutputSize size = Measure(kinds, dic, text);
-      CheckMemory(size, SynonymMap::kBytesPerVariant, MemoryUse::Hold);
+      CheckMemory(size, SynonymMap::kBytesPerVariant);
       SynonymMap map;
       map.Reserve(size);
       Generate(kinds, dic, text, map);
@@ -368,7 +368,7 @@ void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
       throw std::logic_error("lines are written by typogen's own generate path");
     case OutputFormat::Csv:
     case OutputFormat::Jsonl: {
-      CheckMemory(size, 120, MemoryUse::Sort);
+      CheckMemory(size, 120);
       RecordStore store(size);
       Generate(kinds, dic, text, store);
       const auto writer = MakeRecordWriter(format, out);
@@ -377,7 +377,7 @@ void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
       return;
     }
     case OutputFormat::Synonyms: {
-      CheckMemory(size, SynonymMap::kBytesPerVariant + 40, MemoryUse::Sort);
+      CheckMemory(size, SynonymMap::kBytesPerVariant + 40);
       SynonymMap map;
       map.Reserve(size);
       Generate(kinds, dic, text, map);
