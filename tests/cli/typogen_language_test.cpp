@@ -155,8 +155,13 @@ TEST_F(TypogenLanguage, InputErrorsInTurkish) {
 // the language is switched with LC_MESSAGES alone where the result is sorted.
 TEST_F(TypogenLanguage, OutputDoesNotChangeWithTheLanguage) {
   const std::string words = "kitap\nIşık\nışık\nçay\nÇAY\n";
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"combo"}, {"combo", "-u"}, {"dedupe"}, {"--version"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"combo"},
+                                               {"combo", "-u"},
+                                               {"dedupe"},
+                                               {"--version"},
+                                               {"combo", "-f", "csv"},
+                                               {"combo", "-u", "-f", "jsonl"},
+                                               {"missing", "-f", "synonyms"}}) {
     const Outcome turkish = Typogen(kTurkish, args, words);
     const Outcome english = Typogen({"LANG=tr_TR.UTF-8", "LC_MESSAGES=C"}, args, words);
     EXPECT_EQ(turkish.rc, 0);
