@@ -24,6 +24,12 @@ std::string UserCollationLocale() {
   return locale;
 }
 
+LineTooLongToSort::LineTooLongToSort(std::size_t size)
+    : std::length_error("a line of " + std::to_string(size) +
+                        " bytes is too long to sort (at most " +
+                        std::to_string(kLongestSortableLine) + ")"),
+      bytes(size) {}
+
 LineCollator::LineCollator(const std::string& locale) : locale_(locale) {
   UErrorCode status = U_ZERO_ERROR;
   prototype_ = ucol_open(locale.c_str(), &status);

@@ -2,7 +2,9 @@
 // for it under which lines that differ only in case are equal.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,17 @@ namespace typo {
 std::string UserCollationLocale();
 
 class KeyMaker;
+
+// The longest line, in bytes, that can be sorted. ICU counts a string's UTF-16 units in 32 bits,
+// and lower-casing can double them (İ becomes i and a combining dot).
+inline constexpr std::size_t kLongestSortableLine = (std::size_t{1} << 30) - 1;
+
+// Thrown for a line longer than kLongestSortableLine, before ICU sees it.
+class LineTooLongToSort : public std::length_error {
+ public:
+  explicit LineTooLongToSort(std::size_t bytes);
+  std::size_t bytes;
+};
 
 // Orders lines linguistically for one locale. Lines that differ only in case (by that locale's
 // rules, so that in Turkish I pairs with ı) are equal; any other difference counts.

@@ -1,6 +1,8 @@
 // Sort keys of lower-cased lines, from ICU or from per-character pieces.
 #include "typo/sort_keys.h"
 
+#include "typo/line_collator.h"
+
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -136,6 +138,8 @@ std::string KeyMaker::Utf8(char32_t c) {
 }
 
 std::int32_t KeyMaker::Lower(std::string_view line) {
+  // Past the limit the lengths below would not fit ICU's 32 bits.
+  if (line.size() > kLongestSortableLine) throw LineTooLongToSort(line.size());
   UErrorCode status = U_ZERO_ERROR;
   std::int32_t len = 0;
   utf16_.resize(line.size() + 1);

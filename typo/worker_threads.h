@@ -1,35 +1,33 @@
-// Running one piece of work per core; the calling thread takes a share too.
+// Running one piece of work per core. The calling thread takes a share too, and when the system
+// refuses a thread (a process limit), its share runs on the calling thread instead: fewer
+// threads, the same result.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
 namespace typo {
 
-// Runs work(0) .. work(threads - 1) at once, work(0) on the calling thread; rethrows the first
-// exception once all have finished.
-template <class Work>
-void RunOnThreads(std::size_t threads, const Work& work) {
-  std::vector<std::exception_ptr> errors(threads);
-  const auto guarded = [&](std::size_t t) {
-    try {
-      work(t);
-    } catch (...) {
-      errors[t] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> pool;
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(guarded, t);
-  guarded(0);
-  for (auto& th : pool) th.join();
-  for (const auto& e : errors)
-    if (e) std::rethrow_exception(e);
-}
+// Starts a thread running `body`; throws std::system_error when the system refuses one.
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
 
-inline std::size_t Cores() {
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+// How many threads to use and how to start them: the cores and std::thread unless tests set
+// otherwise. Returns the previous setting; a zero count means one per core.
+struct WorkerThreads {
+  std::size_t count = 0;
+  ThreadStarter start;
+};
+WorkerThreads SetWorkerThreads(WorkerThreads threads);
+
+// The number of threads RunOnThreads should be asked for.
+std::size_t Cores();
+
+// Runs work(0) .. work(threads - 1), each once: work(0) on the calling thread, the others on
+// threads of their own where the system starts them, else on the calling thread after work(0).
+// Rethrows the first exception once all have finished.
+void RunOnThreads(std::size_t threads, const std::function<void(std::size_t)>& work);
 
 }  // namespace typo
