@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/kinds.h"
+#include "cli/sort_memory.h"
 
 namespace typogen {
 namespace {
@@ -16,15 +17,19 @@ enum LongOption : int {
   kOptRemoveDuplicates = 256,
   kOptHelp,
   kOptVersion,
+  kOptBufferSize,
+  kOptTemporaryDirectory,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":uh";
+constexpr char kShortOptions[] = ":uhS:T:";
 
 const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"buffer-size", required_argument, nullptr, kOptBufferSize},
+    {"temporary-directory", required_argument, nullptr, kOptTemporaryDirectory},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -103,6 +108,17 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case 'u':
       case kOptRemoveDuplicates:
         options.removeDuplicates = true;
+        break;
+      case 'S':
+      case kOptBufferSize:
+        options.bufferSize = ParseBufferSize(optarg);
+        if (!options.bufferSize)
+          throw UsageError("invalid buffer size '" + std::string(optarg) + "'");
+        break;
+      case 'T':
+      case kOptTemporaryDirectory:
+        if (*optarg == '\0') throw UsageError("empty temporary directory");
+        options.temporaryDirectory = optarg;
         break;
       case 'h':
       case kOptHelp:

@@ -83,6 +83,10 @@ ExternalDedupe::ExternalDedupe(const LineCollator& collator, std::size_t bufferB
 
 ExternalDedupe::~ExternalDedupe() = default;
 
+void ExternalDedupe::Expect(std::size_t bytes) {
+  ReserveLarge(buf_, std::min(budget_, buf_.size() + bytes) + 1);
+}
+
 void ExternalDedupe::Add(std::string_view text) {
   while (!text.empty()) {
     if (Cost() >= budget_ && lines_ > 0) Spill();

@@ -31,6 +31,8 @@ class ExternalDedupe : public BlockSink {
                  std::size_t expectedBytes = 0);
   ~ExternalDedupe() override;
 
+  // `bytes` more text is coming: the buffer is set aside for it (up to `bufferBytes`) at once.
+  void Expect(std::size_t bytes);
   // More text; lines end with LF and may be split anywhere between calls. May write a run
   // (TempFolderError, LineTooLongToSort).
   void Add(std::string_view text);
