@@ -1,41 +1,88 @@
-# Set-up, build and tests on Debian. `make run` and `make test` install whatever is missing.
+# Set-up, build and tests on Debian. Each target first installs the Debian packages it needs and
+# that are missing (scripts/deps), then configures its build folder (scripts/configure): any
+# target works on a fresh clone, first or after any other.
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
-CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+PREFIX    ?= /usr/local
+DESTDIR   ?=
+SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+CONFIGURE := ./scripts/configure
 
-BUILD_DEPS := build-essential cmake ninja-build pkg-config libicu-dev libgtest-dev libgmock-dev \
-              qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation fonts-wine \
-              desktop-file-utils appstream binutils-mingw-w64-i686 man-db dpkg-dev
+# typogen and the library; with the window, what building and running it needs.
+CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev
+APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation \
+                fonts-wine
+# The tests, and the checkers and tools some of them run (the Debian package test among them).
+TEST_DEPS    := libgtest-dev libgmock-dev desktop-file-utils appstream binutils-mingw-w64-i686 \
+                man-db dpkg-dev file python3 bash-completion
+# The Debian package and its lint.
+PACKAGE_DEPS := dpkg-dev file lintian
 
-.PHONY: all deps build test run clean format
+# $(call IF_NEW,FOLDER,SETTINGS): SETTINGS only when FOLDER is not configured yet. A folder first
+# configured by a target that builds no tests leaves them out (their frameworks come with
+# `make test`, which turns them on); a compiler is chosen once, as changing it empties the cache.
+IF_NEW = $$([ -f $(1)/CMakeCache.txt ] || echo $(2))
+
+.PHONY: all build app test run install uninstall clean format
 
 all: build
 
-deps:
-	@./scripts/deps $(BUILD_DEPS)
+# Everything, tests included.
+build:
+	@./scripts/deps $(APP_DEPS) $(TEST_DEPS)
+	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTYPO_BUILD_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
-
-build: deps $(BUILD)/CMakeCache.txt
+# The window and typogen, and the tests only if the folder has them already.
+app:
+	@./scripts/deps $(APP_DEPS)
+	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release $(call IF_NEW,$(BUILD),-DTYPO_BUILD_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: app
 	./$(BUILD)/app/brisvane-typo-generator
 
+# Installs the programs, man pages and desktop files under $(DESTDIR)$(PREFIX), through sudo
+# when that folder is not writable. The build itself runs as the calling user.
+install: app
+	@dest="$(DESTDIR)$(PREFIX)"; mkdir -p "$$dest" 2>/dev/null || true; \
+	 if [ -w "$$dest" ]; then sudo=""; else sudo="$(SUDO)"; fi; set -x; \
+	 $$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what `make install` put under $(DESTDIR)$(PREFIX) (same PREFIX and DESTDIR): the
+# files an install would write, as listed by a scratch install into the build folder.
+install_list = $(BUILD)/uninstall
+uninstall: app
+	@rm -rf $(install_list) && mkdir -p $(install_list)/root
+	@DESTDIR=$(abspath $(install_list))/root cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
+	@cd $(install_list)/root && find . ! -type d | sed 's|^\.||' > ../files
+	@dest="$(DESTDIR)$(PREFIX)"; [ -d "$$dest" ] || exit 0; \
+	 if [ -w "$$dest" ]; then sudo=""; else sudo="$(SUDO)"; fi; \
+	 while read -r f; do \
+	   if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then \
+	     echo "rm $(DESTDIR)$$f"; $$sudo rm -f "$(DESTDIR)$$f"; fi; \
+	 done < $(install_list)/files; \
+	 $$sudo rmdir "$(DESTDIR)$(PREFIX)/share/doc/brisvane-typo-generator" 2>/dev/null || true
+	@rm -rf $(install_list)
+
 format:
+	@./scripts/deps clang-format
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD)
 
-# The Debian package, into $(BUILD)/: brisvane-typo-generator_<version>_<arch>.deb
+# The Debian package, into $(BUILD)/: brisvane-typo-generator_<version>_<arch>.deb, then lintian
+# on it: any error or warning fails.
 .PHONY: package
-package: build
+package: app
+	@./scripts/deps $(PACKAGE_DEPS)
+	rm -f $(BUILD)/brisvane-typo-generator_*.deb
 	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error,warning --display-info $(BUILD)/brisvane-typo-generator_*.deb
 
 # Every test again, built with AddressSanitizer (leaks at exit included) and UndefinedBehavior-
 # Sanitizer; the first error ends the test that hit it.
@@ -46,8 +93,9 @@ SANITIZE_ENV   := ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 $(UBSAN_ENV)
 
 # -O1 and line tables only: a quicker build, and stacks that still name file and line.
 .PHONY: sanitize
-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+sanitize:
+	@./scripts/deps $(APP_DEPS) $(TEST_DEPS)
+	@$(CONFIGURE) . $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPO_BUILD_TESTS=ON \
 	      -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 	$(SANITIZE_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -63,9 +111,9 @@ FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer
 
 .PHONY: fuzz
 fuzz:
-	@./scripts/deps $(BUILD_DEPS) $(FUZZ_DEPS)
-	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	      -DCMAKE_CXX_COMPILER=clang++
+	@./scripts/deps $(CORE_DEPS) $(FUZZ_DEPS)
+	@$(CONFIGURE) fuzz $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(call IF_NEW,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=clang++)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@set -e; for f in $(FUZZERS); do \
 	  echo "== $$f: $(FUZZ_SECONDS) s"; \
@@ -79,13 +127,13 @@ fuzz:
 # sort peer, then every comparison side by side; prints the table and writes bench/RESULTS.md.
 BENCH_DEPS := libbenchmark-dev hyperfine hunspell-tr dnstwist python3 locales time xvfb \
               xdotool xclip
-SUDO       := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 .PHONY: bench
 bench:
-	@./scripts/deps $(BUILD_DEPS) $(BENCH_DEPS)
+	@./scripts/deps $(APP_DEPS) $(BENCH_DEPS)
 	@locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$$' || \
 	  { echo "Generating the tr_TR.UTF-8 locale"; $(SUDO) localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; }
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTYPO_BUILD_BENCH=ON
+	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTYPO_BUILD_BENCH=ON \
+	  $(call IF_NEW,$(BUILD),-DTYPO_BUILD_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target typogen typo_bench window_bench brisvane-typo-generator
 	/usr/bin/python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)

@@ -9,7 +9,10 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "Appearance.h"
 
@@ -114,7 +117,31 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
   }
 }
 
+// The colour of the frame as the style draws it: its outer line, drawn once at a scale of 1.
+QColor TMemo::FrameColour() {
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  opt.rect = QRect(0, 0, 8, 8);
+  QImage sample(opt.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  sample.fill(Qt::transparent);
+  {
+    QPainter p(&sample);
+    style()->drawControl(QStyle::CE_ShapedFrame, &opt, &p, this);
+  }
+  const QColor outer = sample.pixelColor(0, opt.rect.height() / 2);
+  return outer.alpha() == 255 ? outer : palette().color(QPalette::Base);
+}
+
 bool TMemo::event(QEvent* e) {
+  // At a fractional display scale (and at 2) the one-pixel frame covers only part of the device
+  // pixels of its logical pixel, and the text area and scroll bars laid out inside it start and
+  // end on half pixels: some device pixels of the box belong to none of them and would keep
+  // what lay beneath, the window's background or, after a partial repaint, stale pixels. The
+  // whole box is first filled with the frame's colour, so those pixels become frame.
+  if (e->type() == QEvent::Paint) {
+    QPainter p(this);
+    p.fillRect(rect(), FrameColour());
+  }
   // Tab and Shift+Tab move the focus and are never typed, whatever the other modifiers.
   if (e->type() == QEvent::KeyPress) {
     const auto* ke = static_cast<QKeyEvent*>(e);

@@ -19,5 +19,6 @@ class TMemo : public QsciScintilla {
  protected:
   bool event(QEvent* e) override;
   QMimeData* TextMime(long start, long end);
+  QColor FrameColour();
   bool focusNextPrevChild(bool next) override;
 };

@@ -119,7 +119,7 @@ void MemoLines::Prepare(const typo::OutputSize& incoming, bool replacing) {
     after.lines += Count();
   }
   if (after.bytes > kMaxBytes || Footprint(after) > budget_)
-    throw std::runtime_error(typo::OversizeMessage(incoming));
+    throw std::runtime_error(typo::OversizeMessage(incoming, Footprint(after), kWhere));
   reserve_ = std::max(reserve_, after.bytes);
 }
 

@@ -27,6 +27,8 @@ class MemoLines : public typo::LineList {
   static std::uint64_t Footprint(const typo::OutputSize& size);
   // Scintilla's positions are 32-bit: a document cannot grow past this many bytes.
   static constexpr std::uint64_t kMaxBytes = 0x7fffffff;
+  // Where the refusal message says the memory would go.
+  static constexpr const char* kWhere = "in the text box";
 
   std::uint64_t Budget() const noexcept { return budget_; }
   void SetBudget(std::uint64_t bytes) noexcept { budget_ = bytes; }

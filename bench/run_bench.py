@@ -28,6 +28,7 @@ TR_LOCALE = "tr_TR.UTF-8"
 
 GOALS = {
     "pipe": ("typogen combo into a pipe / cat of the same bytes", "<=", 2.0),
+    "csv_pipe": ("typogen combo --format csv into a pipe / cat of the same bytes", "<=", 2.0),
     "variants": ("typogen variants per second / dnstwist's", ">=", 500.0),
     "dedupe": ("typogen dedupe / sort -f -u (20,000 words)", "<=", 0.25),
     "bounded": ("typogen dedupe -S 16M / sort -f -u -S 16M (20,000 words)", "<=", 0.25),
@@ -99,6 +100,9 @@ class Bench:
             with open(path, "wb") as out:
                 run([self.typogen, "combo", self.words[n]], stdout=out)
             self.combo[n] = path
+        self.combo_csv = os.path.join(self.data, "combo-20000.csv")
+        with open(self.combo_csv, "wb") as out:
+            run([self.typogen, "combo", "--format", "csv", self.words[20_000]], stdout=out)
 
     def bench_typogen(self):
         for n in (20_000, 100_000):
@@ -111,6 +115,16 @@ class Bench:
             self.figures[f"pipe_{n}"] = {
                 "typogen_s": t_gen, "cat_s": t_cat, "ratio": t_gen / t_cat, "lines": lines,
                 "bytes": os.path.getsize(self.combo[n]), "variants_per_s": lines / t_gen}
+        # The records say more than the lines, so there are more bytes to pass: the reference
+        # is cat with those same bytes.
+        runs = self.runs(15, 3)
+        log(f"typogen combo --format csv into a pipe, 20000 words, {runs} runs")
+        t_gen, t_cat = hyperfine(
+            [f"{self.typogen} combo --format csv {self.words[20_000]} | cat > /dev/null",
+             f"cat {self.combo_csv} | cat > /dev/null"], runs, 2)
+        self.figures["csv_pipe_20000"] = {
+            "typogen_s": t_gen, "cat_s": t_cat, "ratio": t_gen / t_cat,
+            "bytes": os.path.getsize(self.combo_csv)}
 
     def bench_dnstwist(self):
         count = 300 if self.args.quick else 1000
@@ -332,6 +346,10 @@ def summary_rows(f):
         if p:
             rows.append((f"combo into a pipe, {n:,} words ({p['lines']:,} lines)",
                          fmt_s(p["typogen_s"]), f"cat {fmt_s(p['cat_s'])}", "pipe", p["ratio"]))
+    c = f.get("csv_pipe_20000")
+    if c:
+        rows.append((f"combo --format csv into a pipe, 20,000 words ({c['bytes'] / 1e6:.0f} MB)",
+                     fmt_s(c["typogen_s"]), f"cat {fmt_s(c['cat_s'])}", "csv_pipe", c["ratio"]))
     v = f.get("variants")
     if v:
         rows.append(("variants per second", f"{v['typogen_per_s'] / 1e6:.1f} M/s",

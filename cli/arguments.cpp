@@ -17,17 +17,19 @@ enum LongOption : int {
   kOptRemoveDuplicates = 256,
   kOptHelp,
   kOptVersion,
+  kOptFormat,
   kOptBufferSize,
   kOptTemporaryDirectory,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":uhS:T:";
+constexpr char kShortOptions[] = ":uhf:S:T:";
 
 const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"format", required_argument, nullptr, kOptFormat},
     {"buffer-size", required_argument, nullptr, kOptBufferSize},
     {"temporary-directory", required_argument, nullptr, kOptTemporaryDirectory},
     {nullptr, 0, nullptr, 0},
@@ -127,6 +129,15 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case kOptVersion:
         options.action = Options::Action::Version;
         return options;
+      case 'f':
+      case kOptFormat: {
+        const auto format = ParseOutputFormat(optarg);
+        if (!format)
+          throw UsageError("invalid format '" + std::string(optarg) +
+                           "' (lines, csv, jsonl or synonyms)");
+        options.format = *format;
+        break;
+      }
       default:
         BadOption(c, argv.data());
     }
@@ -135,6 +146,9 @@ Options ParseArguments(const std::vector<std::string>& args) {
   if (optind >= argc) throw UsageError("no kind given");
   ParseKindList(argv[optind], options);
   options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
+  // dedupe's lines are not typos: they have no word, kind or position to write.
+  if (options.action == Options::Action::Dedupe && options.format != OutputFormat::Lines)
+    throw UsageError("dedupe writes lines only, not " + std::string(FormatName(options.format)));
   return options;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_format.h"
 #include "typo/generators.h"
 
 namespace typogen {
@@ -18,6 +19,7 @@ struct Options {
   std::vector<typo::TypoKind> kinds;              // Generate: the stages, in the order given
   bool removeDuplicates = false;                  // -u; Dedupe always does
   std::vector<std::string> files;                 // in order; none means standard input
+  OutputFormat format = OutputFormat::Lines;      // -f: kinds only; dedupe writes lines
   std::optional<std::size_t> bufferSize;          // -S: memory to sort in (dedupe, -u)
   std::optional<std::string> temporaryDirectory;  // -T: where sorted runs go when it is full
 };

@@ -15,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/bounded_sort.h"
 #include "cli/kinds.h"
+#include "cli/output_format.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
@@ -128,6 +129,15 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   if (const int rc = ReadInput(options.files, in, text, err); rc != kExitOk) return rc;
 
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
+  if (options.format != OutputFormat::Lines) {
+    if (!options.removeDuplicates) {
+      WriteVariants(options.format, options.kinds, dic, text, out);
+    } else {
+      const auto collator = UserCollator(err);
+      WriteSortedVariants(options.format, options.kinds, dic, text, *collator, out);
+    }
+    return kExitOk;
+  }
   if (!options.removeDuplicates) {
     // Streams: only one block of output is in memory at a time.
     typo::VariantWriter writer(out);
@@ -276,32 +286,55 @@ std::string Usage() {
     name.resize(11, ' ');
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
-  s += "  combo      all five kinds, in the order above\n"
-       "  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
-       "             that differ only in case\n"
-       "\n"
-       "Options (before or after the kinds and the files; \"--\" ends them):\n"
-       "  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
-       "                           that differ only in case\n"
-       "  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE bytes of memory, or KiB, MiB,\n"
-       "                           GiB with a suffix K, M, G; what does not fit goes to\n"
-       "                           temporary files (default: a sixth of the memory)\n"
-       "  -T, --temporary-directory=DIR\n"
-       "                           put those files in DIR (default: $TMPDIR, else /tmp)\n"
-       "  -h, --help               show this help and exit\n"
-       "      --version            show the version and exit\n"
-       "\n"
-       "FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
-       "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n"
-       "\n"
-       "Exit status:\n"
-       "   0  success\n"
-       "   2  bad arguments\n"
-       "  65  the input is not valid UTF-8, or has a line too long to sort\n"
-       "  66  an input file is missing or unreadable\n"
-       "  70  an unexpected failure (out of memory)\n"
-       "  74  writing the output or a temporary file failed (a full temporary folder)\n"
-       " 141  the reader of the output went away before the end\n";
+  s +=
+      "  combo      all five kinds, in the order above\n"
+      "  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
+      "             that differ only in case\n"
+      "\n"
+      "Options (before or after the kinds and the files; \"--\" ends them):\n"
+      "  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
+      "                           that differ only in case\n"
+      "  -f, --format=FORMAT      what each output line holds, for the kinds:\n"
+      "                             lines     the variant alone (the default)\n"
+      "                             csv       RFC 4180 records: variant,word,kind,position,key\n"
+      "                             jsonl     one JSON object a line, with the same fields\n"
+      "                             synonyms  Solr/Elasticsearch synonym lines:\n"
+      "                                       variant => word, word...\n"
+      "                           position: the character (from 1) where the error is made;\n"
+      "                           key: the neighbouring key struck (wrong-key, extra-key)\n"
+      "  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE bytes of memory, or KiB, MiB,\n"
+      "                           GiB with a suffix K, M, G; what does not fit goes to\n"
+      "                           temporary files (default: a sixth of the memory)\n"
+      "  -T, --temporary-directory=DIR\n"
+      "                           put those files in DIR (default: $TMPDIR, else /tmp)\n"
+      "  -h, --help               show this help and exit\n"
+      "      --version            show the version and exit\n"
+      "\n"
+      "FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
+      "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n"
+      "\n"
+      "Exit status:\n"
+      "   0  success\n"
+      "   2  bad arguments\n"
+      "  65  the input is not valid UTF-8, or has a line too long to sort\n"
+      "  66  an input file is missing or unreadable\n"
+      "  70  an unexpected failure (out of memory, a result of -u with a --format, or of\n"
+      "      synonyms, too big to hold in memory)\n"
+      "  74  writing the output or a temporary file failed (a full temporary folder)\n"
+      " 141  the reader of the output went away before the end\n"
+      "\n"
+      "Examples, one of each format:\n"
+      "  $ printf 'ev\\n' | typogen missing\n"
+      "  v\n"
+      "  e\n"
+      "  $ printf 'ev\\n' | typogen missing -f csv\n"
+      "  variant,word,kind,position,key\n"
+      "  v,ev,missing,1,\n"
+      "  e,ev,missing,2,\n"
+      "  $ printf 'ev\\n' | typogen wrong-key --format=jsonl | head -1\n"
+      "  {\"variant\":\"wv\",\"word\":\"ev\",\"kind\":\"wrong-key\",\"position\":1,\"key\":\"w\"}\n"
+      "  $ printf 'kitap\\nkitab\\n' | typogen missing -f synonyms | grep '^kita '\n"
+      "  kita => kitap, kitab\n";
   return s;
 }
 

@@ -3,62 +3,41 @@
 #include <stdexcept>
 
 #include "typo/utf8.h"
+#include "typo/variant_walks.h"
 
 namespace typo {
 
-void MissingLetterTypos(std::string_view s, VariantWriter& out) {
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = CharLength(s, i);
-    out.Line(s.substr(0, i), s.substr(i + len));
-    i += len;
+namespace {
+
+// The plain generators keep only the pieces of each variant.
+struct Plain {
+  VariantWriter& out;
+  template <class... Pieces>
+  void operator()(std::size_t /*position*/, std::string_view /*key*/, Pieces... pieces) const {
+    out.Line(pieces...);
   }
+};
+
+}  // namespace
+
+void MissingLetterTypos(std::string_view s, VariantWriter& out) {
+  walk::MissingLetter(s, Plain{out});
 }
 
 void SwappedLetterTypos(std::string_view s, VariantWriter& out) {
-  if (s.empty()) return;
-  std::size_t i = 0;
-  std::size_t len = CharLength(s, 0);
-  while (i + len < s.size()) {
-    const std::size_t j = i + len;
-    const std::size_t next = CharLength(s, j);
-    out.Line(s.substr(0, i), s.substr(j, next), s.substr(i, len), s.substr(j + next));
-    i = j;
-    len = next;
-  }
+  walk::SwappedLetter(s, Plain{out});
 }
 
 void DoubledLetterTypos(std::string_view s, VariantWriter& out) {
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = CharLength(s, i);
-    out.Line(s.substr(0, i + len), s.substr(i));
-    i += len;
-  }
+  walk::DoubledLetter(s, Plain{out});
 }
 
 void WrongKeyTypos(std::string_view s, const NeighbourTable& dic, VariantWriter& out) {
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = CharLength(s, i);
-    if (const auto* e = dic.Find(CharAt(s, i, len))) {
-      const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
-      for (const auto& m : e->neighbours) out.Line(head, m.utf8, tail);
-    }
-    i += len;
-  }
+  walk::WrongKey(s, dic, Plain{out});
 }
 
 void ExtraKeyTypos(std::string_view s, const NeighbourTable& dic, VariantWriter& out) {
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = CharLength(s, i);
-    if (const auto* e = dic.Find(CharAt(s, i, len))) {
-      const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
-      const std::string_view before = s.substr(0, i), from = s.substr(i);
-      for (const auto& m : e->neighbours) {
-        out.Line(upTo, m.utf8, after);
-        out.Line(before, m.utf8, from);
-      }
-    }
-    i += len;
-  }
+  walk::ExtraKey(s, dic, Plain{out});
 }
 
 namespace {

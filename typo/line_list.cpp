@@ -119,25 +119,28 @@ std::string WithThousands(std::uint64_t n) {
   return out;
 }
 
-std::string HumanBytes(std::uint64_t bytes) {
+// `bytes` in the largest unit that keeps the figure below 1000: "999 bytes", "25.6 MB". Rounded
+// to whole units from 10 on when `rough` ("24 GB").
+std::string HumanBytes(std::uint64_t bytes, bool rough = false) {
   static constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
   if (bytes < 1000) return std::to_string(bytes) + " bytes";
   double v = static_cast<double>(bytes);
   int unit = -1;
-  while (v >= 999.95 && unit < 5) {
+  while (v >= (rough ? 999.5 : 999.95) && unit < 5) {
     v /= 1000;
     ++unit;
   }
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f %s", v, kUnits[unit]);
+  std::snprintf(buf, sizeof buf, rough && v >= 9.95 ? "%.0f %s" : "%.1f %s", v, kUnits[unit]);
   return buf;
 }
 
 }  // namespace
 
-std::string OversizeMessage(const OutputSize& size) {
+std::string OversizeMessage(const OutputSize& size, std::uint64_t memory, std::string_view where) {
   return "Not enough memory: the result would have " + WithThousands(size.lines) + " lines (" +
-         HumanBytes(size.bytes) + ")";
+         HumanBytes(size.bytes) + " of text, about " + HumanBytes(memory, true) + " " +
+         std::string(where) + ")";
 }
 
 }  // namespace typo

@@ -122,7 +122,10 @@ void ForEachLine(std::string_view text, F&& f) {
 // Line breaks CRLF and a lone CR become LF, as when text is pasted into a box.
 std::string NormalizeLineEnds(std::string_view text);
 
-// "Not enough memory: the result would have 4,500,000 lines (1.3 TB)"
-std::string OversizeMessage(const OutputSize& size);
+// The refusal of a result of `size` that would take about `memory` bytes `where`:
+// "Not enough memory: the result would have 184,000,000 lines (1.3 GB of text, about 24 GB in
+// the text box)". Both figures are given: what does not fit is often the cost of holding the
+// lines, not the text itself.
+std::string OversizeMessage(const OutputSize& size, std::uint64_t memory, std::string_view where);
 
 }  // namespace typo

@@ -1,33 +1,50 @@
 // UTF-8 helpers shared by the generators and the line code. A "character" is one code point, so
 // a character outside the BMP (a UTF-16 surrogate pair) is never cut in half. Malformed bytes step
 // as ICU steps over them: never past the end, never stuck.
+//
+// ICU's UTF-8 macros take 32-bit offsets, but a line may be longer than 2 GiB. A character is at
+// most four bytes, so they are given only the few bytes from the character's start on, which
+// keeps every offset they see small whatever the line's length.
 #pragma once
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace typo {
 
+// The bytes from offset `i` of `s` (i < s.size()) that can belong to the character starting
+// there: at most U8_MAX_LENGTH, never past the end.
+struct Utf8Window {
+  const std::uint8_t* p;
+  std::int32_t size;
+};
+inline Utf8Window CharWindow(std::string_view s, std::size_t i) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()) + i,
+          static_cast<std::int32_t>(std::min<std::size_t>(s.size() - i, U8_MAX_LENGTH))};
+}
+
 // Byte length of the character that starts at `i` (i < s.size()).
 inline std::size_t CharLength(std::string_view s, std::size_t i) {
   if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-  std::int32_t j = static_cast<std::int32_t>(i);
-  U8_FWD_1(p, j, static_cast<std::int32_t>(s.size()));
-  return static_cast<std::size_t>(j) - i;
+  const Utf8Window w = CharWindow(s, i);
+  std::int32_t j = 0;
+  U8_FWD_1(w.p, j, w.size);
+  return static_cast<std::size_t>(j);
 }
 
-// Code point of the character at `i` with length `len`; malformed sequences give U+FFFD.
+// Code point of the character at `i` with length `len` (as CharLength gives it); malformed
+// sequences give U+FFFD.
 inline char32_t CharAt(std::string_view s, std::size_t i, std::size_t len) {
   const auto c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) return c;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-  std::int32_t j = static_cast<std::int32_t>(i);
+  const Utf8Window w = CharWindow(s.substr(0, i + len), i);
+  std::int32_t j = 0;
   UChar32 cp;
-  U8_NEXT(p, j, static_cast<std::int32_t>(i + len), cp);
+  U8_NEXT(w.p, j, w.size, cp);
   return cp < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(cp);
 }
 

@@ -19,6 +19,40 @@ class BlockSink {
   virtual void Write(std::string_view block, std::uint64_t lines) = 0;
 };
 
+// Copies `s` to `p` and returns the end. The pieces of a variant are a few bytes long: a call
+// into memcpy costs more than such a copy, so short pieces are copied inline as two
+// overlapping words, reading nothing outside the piece.
+template <std::size_t N>
+inline void MoveWord(char* dst, const char* src) {
+  char word[N];
+  std::memcpy(word, src, N);
+  std::memcpy(dst, word, N);
+}
+
+inline char* PutPiece(char* p, std::string_view s) {
+  const char* src = s.data();
+  const std::size_t n = s.size();
+  if (n >= 8) {
+    if (n <= 16) {
+      MoveWord<8>(p, src);
+      MoveWord<8>(p + n - 8, src + n - 8);
+    } else if (n <= 32) {
+      MoveWord<16>(p, src);
+      MoveWord<16>(p + n - 16, src + n - 16);
+    } else {
+      std::memcpy(p, src, n);
+    }
+  } else if (n >= 4) {
+    MoveWord<4>(p, src);
+    MoveWord<4>(p + n - 4, src + n - 4);
+  } else if (n > 0) {
+    p[0] = src[0];
+    p[n / 2] = src[n / 2];
+    p[n - 1] = src[n - 1];
+  }
+  return p + n;
+}
+
 class VariantWriter {
  public:
   static constexpr std::size_t kDefaultBlock = std::size_t{1} << 20;
@@ -34,10 +68,10 @@ class VariantWriter {
     const std::size_t need = a.size() + b.size() + c.size() + d.size() + 1;
     if (capacity_ - used_ < need) MakeRoom(need);
     char* p = buf_.get() + used_;
-    p = Put(p, a);
-    p = Put(p, b);
-    p = Put(p, c);
-    p = Put(p, d);
+    p = PutPiece(p, a);
+    p = PutPiece(p, b);
+    p = PutPiece(p, c);
+    p = PutPiece(p, d);
     *p++ = '\n';
     used_ = static_cast<std::size_t>(p - buf_.get());
     ++lines_;
@@ -54,37 +88,6 @@ class VariantWriter {
   }
 
  private:
-  // The pieces are a few bytes long: a call into memcpy costs more than such a copy, so short
-  // pieces are copied inline as two overlapping words, reading nothing outside the piece.
-  static char* Put(char* p, std::string_view s) {
-    const char* src = s.data();
-    const std::size_t n = s.size();
-    if (n >= 8) {
-      if (n <= 16) {
-        Move<8>(p, src);
-        Move<8>(p + n - 8, src + n - 8);
-      } else if (n <= 32) {
-        Move<16>(p, src);
-        Move<16>(p + n - 16, src + n - 16);
-      } else {
-        std::memcpy(p, src, n);
-      }
-    } else if (n >= 4) {
-      Move<4>(p, src);
-      Move<4>(p + n - 4, src + n - 4);
-    } else if (n > 0) {
-      p[0] = src[0];
-      p[n / 2] = src[n / 2];
-      p[n - 1] = src[n - 1];
-    }
-    return p + n;
-  }
-  template <std::size_t N>
-  static void Move(char* dst, const char* src) {
-    char word[N];
-    std::memcpy(word, src, N);
-    std::memcpy(dst, word, N);
-  }
   void MakeRoom(std::size_t need) {
     Flush();
     if (need > capacity_) {

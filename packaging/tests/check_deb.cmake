@@ -1,5 +1,6 @@
 # `cpack -G DEB`: one .deb holding exactly the expected files under /usr, with the library
-# dependencies that dpkg-shlibdeps found in the binaries plus the ones listed by hand.
+# dependencies that dpkg-shlibdeps found in the binaries plus the ones listed by hand, and, where
+# lintian is installed (make package brings it), without a lintian error or warning.
 # Variables: CPACK, BUILD_DIR, OUT_DIR, WITH_APP.
 include(${CMAKE_CURRENT_LIST_DIR}/expected_files.cmake)
 
@@ -11,10 +12,12 @@ if(NOT n EQUAL 1)
   message(FATAL_ERROR "expected one .deb in ${OUT_DIR}, found: ${debs}")
 endif()
 
-typo_run(dpkg-deb --field ${debs} Package Version Architecture Depends)
+typo_run(dpkg-deb --field ${debs} Package Version Architecture Maintainer Homepage Depends)
 set(fields "${TYPO_RUN_OUTPUT}")
 message(STATUS "${fields}")
-foreach(want "Package: brisvane-typo-generator\n" "Version: 1.0.0.0\n" "Depends: [^\n]*libc6"
+foreach(want "Package: brisvane-typo-generator\n" "Version: 1.0.0.0\n"
+        "Maintainer: [^\n]* <[^ @>]+@[^ @>]+>\n" "Homepage: https://"
+        "Depends: [^\n]*libc6"
         "Depends: [^\n]*libicu" "Depends: [^\n]*libstdc\\+\\+6")
   if(NOT fields MATCHES "${want}")
     message(FATAL_ERROR "control fields lack '${want}':\n${fields}")
@@ -42,4 +45,10 @@ endforeach()
 list(SORT found)
 typo_expected_files(expected ${WITH_APP})
 typo_compare_files("${debs}" "${expected}" "${found}")
+
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  typo_run(${LINTIAN} --fail-on error,warning --display-info ${debs})
+  message(STATUS "lintian:\n${TYPO_RUN_OUTPUT}")
+endif()
 file(REMOVE_RECURSE ${OUT_DIR})

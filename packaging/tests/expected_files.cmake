@@ -3,12 +3,14 @@
 function(typo_expected_files out with_app)
   set(files
       bin/typogen
-      share/man/man1/typogen.1
-      share/doc/brisvane-typo-generator/copyright)
+      share/man/man1/typogen.1.gz
+      share/bash-completion/completions/typogen
+      share/doc/brisvane-typo-generator/copyright
+      share/doc/brisvane-typo-generator/changelog.gz)
   if(with_app)
     list(APPEND files
          bin/brisvane-typo-generator
-         share/man/man1/brisvane-typo-generator.1
+         share/man/man1/brisvane-typo-generator.1.gz
          share/applications/brisvane-typo-generator.desktop
          share/metainfo/com.brisvane.typogenerator.metainfo.xml
          share/icons/hicolor/scalable/apps/brisvane-typo-generator.svg)

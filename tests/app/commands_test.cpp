@@ -81,33 +81,31 @@ class CommandsTest : public QObject {
     QCOMPARE(form->Memo1->text(), QString("a\nb\n"));
   }
 
-  void clearFirstOnlyFromItsOwnButton_data() {
-    QTest::addColumn<int>("handler");
-    QTest::addColumn<QStringList>("variants");
-    QTest::newRow("Button1Click") << 1 << QStringList{"b", "a"};
-    QTest::newRow("Button2Click") << 2 << QStringList{"ba"};
-    QTest::newRow("Button3Click") << 3 << kAbWrongKey;
-    QTest::newRow("Button4Click") << 4 << QStringList{"aab", "abb"};
-    QTest::newRow("Button6Click") << 6 << kAbExtraKey;
-  }
-  void clearFirstOnlyFromItsOwnButton() {
-    QFETCH(int, handler);
-    QFETCH(QStringList, variants);
-    using Handler = void (TForm2::*)(QObject*);
-    const Handler handlers[] = {nullptr,
-                                &TForm2::Button1Click,
-                                &TForm2::Button2Click,
-                                &TForm2::Button3Click,
-                                &TForm2::Button4Click,
-                                nullptr,
-                                &TForm2::Button6Click};
-    QPushButton* own = Button(QString("Button%1").arg(handler));
+  // "Combo" clears the old output once, then each stage appends to what the stages before it
+  // left: the box seen in each pause between two stages.
+  void comboStagesAppendToTheClearedOutput() {
     SetInput({"ab"});
-    form->Memo2->setText("old");
-    (form.get()->*handlers[handler])(form->Button5);  // as a stage of "Combo": appends
-    QCOMPARE(BoxText(form->Memo2), Joined(QStringList{"old"} + variants));
-    (form.get()->*handlers[handler])(own);  // from its own button: replaces
-    QCOMPARE(BoxText(form->Memo2), Joined(variants));
+    form->Memo2->setText("old\n");
+    QStringList seen;
+    QTimer probe;
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, this, [&] {
+      if (!form->ComboRunning()) return;
+      const QString text = form->Memo2->text();
+      if (seen.isEmpty() || seen.last() != text) seen << text;
+    });
+    probe.start();
+    Click(form->Button5);
+    probe.stop();
+    const QStringList stages[] = {{"b", "a"}, {"ba"}, kAbWrongKey, {"aab", "abb"}, kAbExtraKey};
+    QStringList sofar;
+    QStringList expected;
+    for (const QStringList& stage : stages) {
+      sofar += stage;
+      expected << QString::fromStdString(Joined(sofar));
+    }
+    QCOMPARE(form->Memo2->text(), expected.takeLast());
+    QCOMPARE(seen, expected);
   }
 
   void clickingTwiceKeepsOnlyTheSecondOutput() {
@@ -309,8 +307,10 @@ class CommandsTest : public QObject {
       BoxCatcher box;
       Click(Button(button));
       QVERIFY(box.seen);
-      QCOMPARE(box.text, ErrorBoxText(QString::fromStdString(typo::OversizeMessage(size))));
+      QCOMPARE(box.text, ErrorBoxText(QString::fromStdString(typo::OversizeMessage(size, MemoLines::Footprint(size), MemoLines::kWhere))));
       QVERIFY(box.text.startsWith("Not enough memory"));
+      QVERIFY(box.text.contains(" of text, about "));
+      QVERIFY(box.text.contains(" in the text box)"));
     }
     QCOMPARE(BoxText(form->Memo1), input);
     QCOMPARE(form->Memo2->text(), QString("keep me"));

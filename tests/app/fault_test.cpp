@@ -91,7 +91,7 @@ class FaultTest : public QObject {
       QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
       QVERIFY(box.seen);
       QCOMPARE(box.count, 1);
-      QCOMPARE(box.text, ErrorBoxText(QString::fromStdString(typo::OversizeMessage(size))));
+      QCOMPARE(box.text, ErrorBoxText(QString::fromStdString(typo::OversizeMessage(size, MemoLines::Footprint(size), MemoLines::kWhere))));
       QCOMPARE(box.icon, QMessageBox::Critical);
     }
     QVERIFY(BoxText(form->Memo1) == input);

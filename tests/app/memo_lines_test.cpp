@@ -197,7 +197,8 @@ class MemoLinesTest : public QObject {
       lines->Prepare(incoming, false);
       QFAIL("no error");
     } catch (const std::runtime_error& e) {
-      QCOMPARE(std::string(e.what()), typo::OversizeMessage(incoming));
+      // The lines and text of the result, the memory of the whole box.
+      QCOMPARE(std::string(e.what()), typo::OversizeMessage(incoming, after, MemoLines::kWhere));
     }
     QCOMPARE(box->text(), QString("keep\nme"));
     lines->SetBudget(after);

@@ -389,7 +389,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"missing", "--remove-duplicates=yes"},
                                 "option '--remove-duplicates' doesn't allow an argument"},
                       UsageCase{{"missing", "--help=x"},
-                                "option '--help' doesn't allow an argument"}));
+                                "option '--help' doesn't allow an argument"},
+                      UsageCase{{"missing", "-f", "xml"},
+                                "invalid format 'xml' (lines, csv, jsonl or synonyms)"},
+                      UsageCase{{"--format=CSV", "missing"},
+                                "invalid format 'CSV' (lines, csv, jsonl or synonyms)"},
+                      UsageCase{{"missing", "--format"}, "option '--format' requires an argument"},
+                      UsageCase{{"missing", "-f"}, "option requires an argument -- 'f'"},
+                      UsageCase{{"dedupe", "-f", "csv"}, "dedupe writes lines only, not csv"}));
 
 TEST(Typogen, OptionsGoAnywhereAndDoubleDashEndsThem) {
   const std::string sorted = "bok\nboo\nook\n";

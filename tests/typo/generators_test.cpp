@@ -107,7 +107,7 @@ class BudgetList : public MemoryLineList {
   std::vector<std::pair<OutputSize, bool>> prepared;
   void Prepare(const OutputSize& incoming, bool replacing) override {
     prepared.emplace_back(incoming, replacing);
-    if (incoming.bytes > budget) throw std::runtime_error(OversizeMessage(incoming));
+    if (incoming.bytes > budget) throw std::runtime_error(OversizeMessage(incoming, incoming.bytes, "in the list"));
   }
 };
 

@@ -1,0 +1,210 @@
+#include "cli/synonym_map.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "cli/output_format.h"
+#include "typo/big_buffer.h"
+
+namespace typogen {
+namespace {
+
+// The parsers trim what Java's String.trim() takes away: every character up to U+0020.
+bool Blank(std::string_view term) {
+  return std::all_of(term.begin(), term.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
+std::uint32_t Hash(std::string_view s) {
+  const std::size_t h = std::hash<std::string_view>{}(s);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::uint32_t Index(std::size_t n) {
+  if (n >= ~std::uint32_t{0}) throw std::runtime_error("too many distinct variants");
+  return static_cast<std::uint32_t>(n);
+}
+
+// Hands out whole lines in blocks of about 1 MiB.
+class LineBlocks {
+ public:
+  explicit LineBlocks(typo::BlockSink& out) : out_(out) {}
+  void Add(std::string_view line) {
+    block_ += line;
+    ++lines_;
+    if (block_.size() >= (std::size_t{1} << 20)) Flush();
+  }
+  void Flush() {
+    if (block_.empty()) return;
+    out_.Write(block_, lines_);
+    block_.clear();
+    lines_ = 0;
+  }
+
+ private:
+  typo::BlockSink& out_;
+  std::string block_;
+  std::uint64_t lines_ = 0;
+};
+
+}  // namespace
+
+std::uint32_t SynonymMap::WordId(std::string_view word) {
+  if (lastWordId_ != kNone && word == lastWord_) return lastWordId_;
+  lastWord_ = word;
+  const auto [it, added] = wordIds_.try_emplace(lastWord_, Index(words_.size()));
+  if (added) words_.push_back(lastWord_);
+  return lastWordId_ = it->second;
+}
+
+void SynonymMap::Reserve(const typo::OutputSize& size) {
+  typo::ReserveLarge(text_, static_cast<std::size_t>(size.bytes));
+  typo::ReserveLarge(entries_, static_cast<std::size_t>(size.lines));
+  typo::ReserveLarge(pairs_, static_cast<std::size_t>(size.lines));
+}
+
+void SynonymMap::Grow() {
+  std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()));
+  const std::size_t mask = slots.size() - 1;
+  for (const std::uint64_t slot : slots_) {
+    if (slot == 0) continue;
+    std::size_t s = (slot >> 32) & mask;
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = slot;
+  }
+  slots_.swap(slots);
+}
+
+std::uint32_t SynonymMap::FindOrAdd(std::string_view variant) {
+  if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+  const std::uint32_t hash = Hash(variant);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = hash & mask;
+  for (; slots_[s] != 0; s = (s + 1) & mask) {
+    if (slots_[s] >> 32 != hash) continue;
+    const auto index = static_cast<std::uint32_t>(slots_[s]) - 1;
+    if (Variant(entries_[index]) == variant) return index;
+  }
+  const std::uint32_t index = Index(entries_.size());
+  entries_.push_back({text_.size(), Index(variant.size()), kNone, kNone});
+  text_ += variant;
+  slots_[s] = std::uint64_t{hash} << 32 | (index + 1);
+  return index;
+}
+
+void SynonymMap::Put(const typo::AnnotatedVariant& v) {
+  variant_.clear();
+  v.AppendVariant(variant_);
+  if (variant_ == v.word || Blank(variant_) || Blank(v.word)) return;
+  const std::uint32_t word = WordId(v.word);
+  Entry& e = entries_[FindOrAdd(variant_)];
+  // A variant comes from a handful of words at most (those one typo away from it), so a walk
+  // along its list is short; the last pair is checked first, as a word's variants come together.
+  if (e.last != kNone) {
+    if (pairs_[e.last].word == word) return;
+    for (std::uint32_t p = e.first; p != kNone; p = pairs_[p].next)
+      if (pairs_[p].word == word) return;
+  }
+  const std::uint32_t pair = Index(pairs_.size());
+  pairs_.push_back({word, kNone});
+  if (e.last == kNone)
+    e.first = pair;
+  else
+    pairs_[e.last].next = pair;
+  e.last = pair;
+}
+
+void SynonymMap::AppendLine(std::string& line, std::string_view variant,
+                            const std::vector<std::uint32_t>& pairs) const {
+  line.clear();
+  AppendSynonymTerm(line, variant);
+  line += " =>";
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    line += i == 0 ? " " : ", ";
+    AppendSynonymTerm(line, words_[pairs_[pairs[i]].word]);
+  }
+  line += '\n';
+}
+
+void SynonymMap::Write(typo::BlockSink& out) const {
+  LineBlocks blocks(out);
+  std::string line;
+  std::vector<std::uint32_t> pairs;
+  for (const Entry& e : entries_) {
+    pairs.clear();
+    for (std::uint32_t p = e.first; p != kNone; p = pairs_[p].next) pairs.push_back(p);
+    AppendLine(line, Variant(e), pairs);
+    blocks.Add(line);
+  }
+  blocks.Flush();
+}
+
+void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const {
+  std::vector<std::string_view> variants;
+  variants.reserve(entries_.size());
+  for (const Entry& e : entries_) variants.push_back(Variant(e));
+  // The first variant of each group, in order: its rank is the group's.
+  const std::vector<std::size_t> kept = typo::UniqueSortedOrder(variants, collator);
+  std::vector<bool> isKept(entries_.size());
+  for (const std::size_t i : kept) isKept[i] = true;
+
+  // Every other variant joins the group of the kept one with the same full key: found by binary
+  // search over the kept ones, whose keys are built as the searches reach them. Case variants
+  // are few, so few keys are built.
+  std::unordered_map<std::size_t, std::string> keyOf;
+  const auto keyAt = [&](std::size_t rank) -> const std::string& {
+    auto [it, added] = keyOf.try_emplace(rank);
+    if (added) collator.AppendSortKey(variants[kept[rank]], it->second);
+    return it->second;
+  };
+  std::vector<std::pair<std::size_t, std::uint32_t>> joined;  // (rank, entry)
+  std::string key;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (isKept[i]) continue;
+    key.clear();
+    collator.AppendSortKey(variants[i], key);
+    std::size_t lo = 0, hi = kept.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (keyAt(mid) < key)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == kept.size() || keyAt(lo) != key)
+      throw std::logic_error("a variant left out of the sorted order has no group");
+    joined.emplace_back(lo, static_cast<std::uint32_t>(i));
+  }
+  std::sort(joined.begin(), joined.end());
+
+  LineBlocks blocks(out);
+  std::string line;
+  std::vector<std::uint32_t> pairs;
+  auto next = joined.begin();
+  for (std::size_t rank = 0; rank < kept.size(); ++rank) {
+    pairs.clear();
+    const auto addPairs = [&](const Entry& e) {
+      for (std::uint32_t p = e.first; p != kNone; p = pairs_[p].next) pairs.push_back(p);
+    };
+    addPairs(entries_[kept[rank]]);
+    if (next != joined.end() && next->first == rank) {
+      for (; next != joined.end() && next->first == rank; ++next) addPairs(entries_[next->second]);
+      // Pairs are numbered in order of first appearance: the union keeps each word's first.
+      std::sort(pairs.begin(), pairs.end());
+      std::size_t n = 0;
+      for (const std::uint32_t p : pairs) {
+        const auto first = pairs.begin(), end = first + static_cast<std::ptrdiff_t>(n);
+        if (std::none_of(first, end,
+                         [&](std::uint32_t q) { return pairs_[q].word == pairs_[p].word; }))
+          pairs[n++] = p;
+      }
+      pairs.resize(n);
+    }
+    AppendLine(line, variants[kept[rank]], pairs);
+    blocks.Add(line);
+  }
+  blocks.Flush();
+}
+
+}  // namespace typogen

@@ -1,0 +1,75 @@
+// The synonyms format: which words each distinct variant comes from, written as the explicit
+// mappings of Solr, Elasticsearch and OpenSearch synonym files, "variant => word1, word2".
+// Lines follow the first appearance of their variant, words the first appearance of the pair.
+// A variant that equals its word maps nothing, and a term those parsers trim to nothing
+// (empty, or white space and control characters only) would make the whole file invalid: such
+// pairs are left out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "typo/annotated_variants.h"
+#include "typo/dedupe.h"
+#include "typo/line_list.h"
+#include "typo/variant_writer.h"
+
+namespace typogen {
+
+class SynonymMap : public typo::AnnotatedSink {
+ public:
+  // What the map holds for each distinct variant besides its text (entry, hash slots, a pair).
+  static constexpr std::uint64_t kBytesPerVariant = 64;
+
+  // Room for a run of `size` (an upper bound on the distinct variants and their text), taken
+  // from the system as it is filled.
+  void Reserve(const typo::OutputSize& size);
+  void Put(const typo::AnnotatedVariant& v) override;
+
+  // One line per distinct variant, in order of first appearance.
+  void Write(typo::BlockSink& out) const;
+  // One line per group of variants that differ only in case, sorted in `collator`'s order,
+  // under the group's first variant, with the union of the group's words in order of first
+  // appearance.
+  void WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const;
+
+  std::size_t VariantCount() const noexcept { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::uint64_t offset;  // of the variant in text_
+    std::uint32_t size;
+    std::uint32_t first, last;  // its pairs: a list through Pair::next
+  };
+  struct Pair {
+    std::uint32_t word;
+    std::uint32_t next;  // kNone at the end
+  };
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+  std::string_view Variant(const Entry& e) const {
+    return std::string_view(text_).substr(e.offset, e.size);
+  }
+  std::uint32_t WordId(std::string_view word);
+  std::uint32_t FindOrAdd(std::string_view variant);
+  void Grow();
+  void AppendLine(std::string& line, std::string_view variant,
+                  const std::vector<std::uint32_t>& pairs) const;
+
+  std::string text_;            // the distinct variants, one after the other
+  std::vector<Entry> entries_;  // in order of first appearance
+  // Open addressing: the entry's hash in the high half, its index + 1 in the low half, 0 for
+  // none. A probe reads the entry only when the hashes agree.
+  std::vector<std::uint64_t> slots_;
+  std::vector<Pair> pairs_;         // in order of first appearance
+  std::vector<std::string> words_;  // by id
+  std::unordered_map<std::string, std::uint32_t> wordIds_;
+  std::string lastWord_;
+  std::uint32_t lastWordId_ = kNone;
+  std::string variant_;  // scratch
+};
+
+}  // namespace typogen

@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""Reads typogen's csv, jsonl and synonyms output back with real parsers (Python's csv and json
+modules, and a split on unescaped "=>" and "," as the synonym-file parsers do), on words that
+hold every reserved character, and checks each record against the word it names: the variant
+must be the word with the named error at the named position.
+
+usage: read_back_test.py TYPOGEN
+"""
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+
+TYPOGEN = sys.argv[1]
+WORDS = ["kitap", "kitab", "a,b", 'say "hi"', "back\\slash", "#hash", "a=b", "tab\there",
+         "\U0001F600ç", "çiş", "Ali", "ALİ", "Kitap", "a b", "ı", "aa", "x"]
+INPUT = ("\n".join(WORDS) + "\n").encode()
+KEYBOARD = {"wrong-key", "extra-key"}
+
+
+def typogen(*args):
+    # The root order (no language's rules) and its case pairs, which Python's lower() shares
+    # for these words.
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    return subprocess.run([TYPOGEN, *args], input=INPUT, env=env, capture_output=True,
+                          check=True).stdout
+
+
+def check(condition, message):
+    if not condition:
+        sys.exit("read_back_test: " + message)
+
+
+def rebuilt(word, kind, position, key):
+    """What the named error at the named position makes of the word."""
+    i = position - 1
+    if kind == "missing":
+        return {word[:i] + word[i + 1:]}
+    if kind == "swapped":
+        return {word[:i] + word[i + 1] + word[i] + word[i + 2:]}
+    if kind == "doubled":
+        return {word[:i] + word[i] + word[i:]}
+    if kind == "wrong-key":
+        return {word[:i] + key + word[i + 1:]}
+    if kind == "extra-key":
+        return {word[:i + 1] + key + word[i + 1:], word[:i] + key + word[i:]}
+    sys.exit(f"read_back_test: unknown kind {kind!r}")
+
+
+def read_csv(data):
+    text = data.decode("utf-8")
+    rows = list(csv.reader(io.StringIO(text, newline="")))
+    check(rows[0] == ["variant", "word", "kind", "position", "key"], f"header {rows[0]}")
+    # RFC 4180 as Python writes it (minimal quoting, CRLF) gives back the very same bytes.
+    out = io.StringIO(newline="")
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
+    check(out.getvalue() == text, "csv is not written as RFC 4180 writes it")
+    return [(v, w, k, int(p), key or None) for v, w, k, p, key in rows[1:]]
+
+
+def read_jsonl(data):
+    records = []
+    for line in data.decode("utf-8").split("\n")[:-1]:
+        o = json.loads(line)
+        check(list(o) == ["variant", "word", "kind", "position", "key"], f"fields of {line}")
+        records.append((o["variant"], o["word"], o["kind"], o["position"], o["key"]))
+    return records
+
+
+def unescape(term):
+    out, i = [], 0
+    while i < len(term):
+        if term[i] == "\\" and i + 1 < len(term):
+            i += 1
+        out.append(term[i])
+        i += 1
+    return "".join(out)
+
+
+def split_unescaped(s, sep):
+    parts, start, i = [], 0, 0
+    while i < len(s):
+        if s[i] == "\\":
+            i += 2
+        elif s.startswith(sep, i):
+            parts.append(s[start:i])
+            i += len(sep)
+            start = i
+        else:
+            i += 1
+    parts.append(s[start:])
+    return parts
+
+
+def read_synonyms(data):
+    mapping = {}
+    for line in data.decode("utf-8").split("\n")[:-1]:
+        sides = split_unescaped(line, "=>")
+        check(len(sides) == 2 and not line.startswith("#"), f"synonym line {line!r}")
+        left = split_unescaped(sides[0], ",")
+        check(len(left) == 1 and left[0].endswith(" "), f"left side of {line!r}")
+        words = [unescape(w[1:]) for w in split_unescaped(sides[1], ",")]
+        variant = unescape(left[0][:-1])
+        check(variant not in mapping, f"variant {variant!r} twice")
+        mapping[variant] = words
+    return mapping
+
+
+def blank(term):
+    return all(ord(c) <= 0x20 for c in term)
+
+
+def main():
+    lines = typogen("combo").decode("utf-8").split("\n")[:-1]
+    records = read_csv(typogen("combo", "-f", "csv"))
+    check(records == read_jsonl(typogen("combo", "--format=jsonl")), "csv and jsonl differ")
+    check([r[0] for r in records] == lines, "the records' variants are not the lines")
+    for variant, word, kind, position, key in records:
+        check((key is not None) == (kind in KEYBOARD), f"key of {variant!r}")
+        check(variant in rebuilt(word, kind, position, key or ""),
+              f"{variant!r} is not {kind} of {word!r} at {position} with {key!r}")
+
+    expected = {}
+    for variant, word, *_ in records:
+        if variant != word and not blank(variant) and not blank(word):
+            words = expected.setdefault(variant, [])
+            if word not in words:
+                words.append(word)
+    synonyms = read_synonyms(typogen("combo", "-f", "synonyms"))
+    check(list(synonyms.items()) == list(expected.items()), "synonyms differ from the records")
+
+    unique = typogen("combo", "-u").decode("utf-8").split("\n")[:-1]
+    unique_records = read_csv(typogen("combo", "-u", "-f", "csv"))
+    check([r[0] for r in unique_records] == unique, "csv -u is not the lines of -u")
+    check(unique_records == read_jsonl(typogen("combo", "-u", "-f", "jsonl")),
+          "csv -u and jsonl -u differ")
+    # -u: one line per group of variants that differ only in case, under the first of the
+    # group, with the union of the group's words in order of first appearance; in the order of
+    # the sorted lines.
+    groups = {}
+    for variant, word, *_ in records:
+        if variant != word and not blank(variant) and not blank(word):
+            first, words = groups.setdefault(variant.lower(), (variant, []))
+            if word not in words:
+                words.append(word)
+    check(len(groups) < len(expected), "no variants that differ only in case")
+    merged = read_synonyms(typogen("combo", "-u", "-f", "synonyms"))
+    check(sorted(merged.items()) == sorted(groups.values()), "synonyms -u groups")
+    order = [v.lower() for v in unique]
+    positions = [order.index(v.lower()) for v in merged]
+    check(positions == sorted(positions), "synonyms -u is not in the order of -u")
+    print(f"read back {len(records)} records, {len(synonyms)} synonym lines")
+
+
+main()

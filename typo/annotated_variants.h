@@ -1,0 +1,70 @@
+// Variants that say where they come from: the word (input line), the kind of typo, the
+// position of the error and the neighbouring key struck. Made by the same walks as the plain
+// generators, handed over one at a time as pieces, so that a writer can put them into its own
+// buffer without building a string per variant.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "typo/generators.h"
+
+namespace typo {
+
+struct AnnotatedVariant {
+  std::string_view word;  // the input line, without its line break
+  TypoKind kind;
+  // 1-based character position in the word: the letter left out, the first of the two
+  // exchanged, the letter replaced, the letter doubled, or the letter the neighbouring key is
+  // struck with (extra-key, the neighbour after the letter and before it alike).
+  std::size_t position;
+  std::string_view key;  // the neighbouring key's character (UTF-8); empty when none is struck
+  std::string_view pieces[4];  // the variant, as pieces to be joined
+
+  std::size_t VariantSize() const {
+    return pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size();
+  }
+  // Appends the variant to `out`.
+  void AppendVariant(std::string& out) const {
+    for (const std::string_view p : pieces) out.append(p);
+  }
+  std::string Variant() const {
+    std::string v;
+    AppendVariant(v);
+    return v;
+  }
+};
+
+class AnnotatedSink {
+ public:
+  virtual ~AnnotatedSink() = default;
+  // Comes before the variants of each word (line) and kind: what depends on those alone can be
+  // prepared once for all the variants that follow.
+  virtual void BeginWord(std::string_view word, TypoKind kind) {
+    (void)word;
+    (void)kind;
+  }
+  // The views in `v` are valid only during the call.
+  virtual void Put(const AnnotatedVariant& v) = 0;
+};
+
+// The annotated variants of one line, in the generator's order (the variants
+// Generator::operator() writes, in the same order).
+void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink& out);
+// Those of every line of `text` (LF-terminated lines), in order.
+void GenerateAnnotatedText(const Generator& g, std::string_view text, AnnotatedSink& out);
+
+// A variant with its origin, as owned strings (tests and small callers).
+struct VariantRecord {
+  std::string variant;
+  std::string word;
+  TypoKind kind;
+  std::size_t position;
+  std::string key;
+  friend bool operator==(const VariantRecord&, const VariantRecord&) = default;
+};
+std::vector<VariantRecord> AnnotatedVariants(const Generator& g, std::string_view line);
+
+}  // namespace typo

@@ -1,0 +1,94 @@
+// How each kind of typo is made from a line: every variant as up to four pieces to be joined,
+// with where the error is made (the 1-based character position in the line) and the
+// neighbouring key struck (its UTF-8, empty for the kinds that strike none). The plain
+// generators and the annotated variants both walk a line through these, so the two never
+// disagree; a caller that ignores the position and key pays nothing for them once inlined.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "typo/neighbour_table.h"
+#include "typo/utf8.h"
+
+namespace typo::walk {
+
+// emit(position, key, pieces...) for every variant, in the generator's order. Inlined and given
+// `emit` by value, so that the loops compile as if written for their one caller.
+
+template <class Emit>
+[[gnu::always_inline]] inline void MissingLetter(std::string_view s, Emit emit) {
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    emit(++p, std::string_view{}, s.substr(0, i), s.substr(i + len));
+    i += len;
+  }
+}
+
+template <class Emit>
+[[gnu::always_inline]] inline void SwappedLetter(std::string_view s, Emit emit) {
+  if (s.empty()) return;
+  std::size_t p = 0;
+  std::size_t i = 0;
+  std::size_t len = CharLength(s, 0);
+  while (i + len < s.size()) {
+    const std::size_t j = i + len;
+    const std::size_t next = CharLength(s, j);
+    emit(++p, std::string_view{}, s.substr(0, i), s.substr(j, next), s.substr(i, len),
+         s.substr(j + next));
+    i = j;
+    len = next;
+  }
+}
+
+template <class Emit>
+[[gnu::always_inline]] inline void DoubledLetter(std::string_view s, Emit emit) {
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    emit(++p, std::string_view{}, s.substr(0, i + len), s.substr(i));
+    i += len;
+  }
+}
+
+template <class Emit>
+[[gnu::always_inline]] inline void WrongKey(std::string_view s, const NeighbourTable& dic,
+                                            Emit emit) {
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    ++p;
+    if (const auto* e = dic.Find(CharAt(s, i, len))) {
+      const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
+      for (const auto& m : e->neighbours) {
+        const std::string_view key = m.utf8;
+        emit(p, key, head, key, tail);
+      }
+    }
+    i += len;
+  }
+}
+
+// The neighbour after the letter, then before it: both at the letter's position.
+template <class Emit>
+[[gnu::always_inline]] inline void ExtraKey(std::string_view s, const NeighbourTable& dic,
+                                            Emit emit) {
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    ++p;
+    if (const auto* e = dic.Find(CharAt(s, i, len))) {
+      const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
+      const std::string_view before = s.substr(0, i), from = s.substr(i);
+      for (const auto& m : e->neighbours) {
+        const std::string_view key = m.utf8;
+        emit(p, key, upTo, key, after);
+        emit(p, key, before, key, from);
+      }
+    }
+    i += len;
+  }
+}
+
+}  // namespace typo::walk
