@@ -275,7 +275,8 @@ void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine) {
   if (physical == 0) return;
   const std::uint64_t budget = physical / 2;
   if (size.bytes > budget / 3 || 3 * size.bytes + perLine * size.lines > budget)
-    throw std::runtime_error(typo::OversizeMessage(size));
+    throw std::runtime_error(
+        typo::OversizeMessage(size, 3 * size.bytes + perLine * size.lines, "to hold it"));
 }
 
 void Generate(std::span<const TypoKind> kinds, const typo::NeighbourTable& dic,
