@@ -2,7 +2,7 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,dnstwist,dedupe,window,xvfb,micro] [--no-write]
+                    [--only typogen,dnstwist,dedupe,bounded,window,xvfb,micro] [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
 reference, and reported as a ratio against its goal. --json saves the figures; --before names a
@@ -31,6 +31,8 @@ GOALS = {
     "csv_pipe": ("typogen combo --format csv into a pipe / cat of the same bytes", "<=", 2.0),
     "variants": ("typogen variants per second / dnstwist's", ">=", 500.0),
     "dedupe": ("typogen dedupe / sort -f -u (20,000 words)", "<=", 0.25),
+    "bounded": ("typogen dedupe -S 16M / sort -f -u -S 16M (20,000 words)", "<=", 0.25),
+    "bounded_memory": ("peak memory with -S 16M (MB)", "<=", 40.0),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
     "xvfb": ("Xvfb click to xclip -o done (s)", "<=", 1.0),
@@ -156,6 +158,26 @@ class Bench:
         fig["typogen_100k_peak_kb"] = peak_kb(f"{self.typogen} dedupe {self.combo[100_000]}",
                                               self.env_tr)
         self.figures["dedupe"] = fig
+
+    def bench_bounded(self):
+        """Sorting in 16 MB, runs in temporary files: typogen against sort with the same folder."""
+        runs = self.runs(3, 1)
+        tmp = tempfile.mkdtemp(prefix="bench-sort-", dir=self.data)
+        log(f"dedupe -S 16M of the 20,000-word combo output against sort -S 16M, {runs} runs")
+        dedupe = f"{self.typogen} dedupe -S 16M -T {tmp} {self.combo[20_000]}"
+        combo_u = f"{self.typogen} combo -u -S 16M -T {tmp} {self.words[20_000]}"
+        t_dedupe, t_sort = hyperfine(
+            [f"{dedupe} > /dev/null", f"sort -f -u -S 16M -T {tmp} {self.combo[20_000]} > /dev/null"],
+            runs, 1, env=self.env_tr)
+        self.figures["bounded"] = {
+            "typogen_s": t_dedupe, "sort_s": t_sort, "ratio": t_dedupe / t_sort,
+            "typogen_peak_kb": peak_kb(dedupe, self.env_tr),
+            "sort_peak_kb": peak_kb(f"sort -f -u -S 16M -T {tmp} {self.combo[20_000]}",
+                                    self.env_tr),
+            "combo_u_peak_kb": peak_kb(combo_u, self.env_tr),
+            "combo_u_s": hyperfine([f"{combo_u} > /dev/null"], runs, 0, env=self.env_tr)[0],
+        }
+        os.rmdir(tmp)  # the runs have no names: nothing may be left in it
 
     def window_once(self, mode, words):
         env = dict(self.env_tr, QT_QPA_PLATFORM="offscreen")
@@ -336,6 +358,16 @@ def summary_rows(f):
     if d:
         rows.append(("dedupe, 20,000-word combo output", fmt_s(d["typogen_s"]),
                      f"sort -f -u {fmt_s(d['sort_s'])}", "dedupe", d["ratio"]))
+    b = f.get("bounded")
+    if b:
+        rows.append(("dedupe -S 16M, 20,000-word combo output", fmt_s(b["typogen_s"]),
+                     f"sort -f -u -S 16M {fmt_s(b['sort_s'])}", "bounded", b["ratio"]))
+        rows.append(("peak memory, dedupe -S 16M", f"{b['typogen_peak_kb'] / 1024:.0f} MB",
+                     f"sort {b['sort_peak_kb'] / 1024:.0f} MB", "bounded_memory",
+                     b["typogen_peak_kb"] / 1024))
+        rows.append(("peak memory, combo -u -S 16M (20,000 words)",
+                     f"{b['combo_u_peak_kb'] / 1024:.0f} MB ({fmt_s(b['combo_u_s'])})",
+                     "16 MB + 24 MB", "bounded_memory", b["combo_u_peak_kb"] / 1024))
     for n in (10_000, 100_000):
         w = f.get(f"window_{n}")
         if w:
@@ -358,6 +390,8 @@ def table(f):
         goal, ok = verdict(key, ratio)
         if key == "xvfb":
             shown = f"{ratio:.2f} s"
+        elif key == "bounded_memory":
+            shown = f"{ratio:.0f} MB"
         elif ratio >= 100:
             shown = f"{ratio:,.0f}×"
         else:
@@ -436,7 +470,7 @@ def main():
     ap.add_argument("--quick", action="store_true")
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
-    ap.add_argument("--only", default="typogen,dnstwist,dedupe,window,xvfb,micro")
+    ap.add_argument("--only", default="typogen,dnstwist,dedupe,bounded,window,xvfb,micro")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
@@ -453,7 +487,8 @@ def main():
     bench.prepare()
     only = args.only.split(",")
     steps = [("typogen", bench.bench_typogen), ("dnstwist", bench.bench_dnstwist),
-             ("dedupe", bench.bench_dedupe), ("window", bench.bench_window),
+             ("dedupe", bench.bench_dedupe), ("bounded", bench.bench_bounded),
+             ("window", bench.bench_window),
              ("xvfb", bench.bench_xvfb), ("micro", bench.bench_micro)]
     for name, step in steps:
         if name in only:

@@ -7,6 +7,7 @@
 
 #include "cli/kinds.h"
 #include "cli/messages.h"
+#include "cli/sort_memory.h"
 
 namespace typogen {
 namespace {
@@ -18,16 +19,20 @@ enum LongOption : int {
   kOptHelp,
   kOptVersion,
   kOptFormat,
+  kOptBufferSize,
+  kOptTemporaryDirectory,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":uhf:";
+constexpr char kShortOptions[] = ":uhf:S:T:";
 
 const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
     {"format", required_argument, nullptr, kOptFormat},
+    {"buffer-size", required_argument, nullptr, kOptBufferSize},
+    {"temporary-directory", required_argument, nullptr, kOptTemporaryDirectory},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -107,6 +112,16 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case 'u':
       case kOptRemoveDuplicates:
         options.removeDuplicates = true;
+        break;
+      case 'S':
+      case kOptBufferSize:
+        options.bufferSize = ParseBufferSize(optarg);
+        if (!options.bufferSize) throw UsageError(Format(_("invalid buffer size '%s'"), optarg));
+        break;
+      case 'T':
+      case kOptTemporaryDirectory:
+        if (*optarg == '\0') throw UsageError(_("empty temporary directory"));
+        options.temporaryDirectory = optarg;
         break;
       case 'h':
       case kOptHelp:

@@ -2,6 +2,8 @@
 // taken as GNU tools take them: options before or after the kinds and the files, "--" ends them.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,10 +16,12 @@ namespace typogen {
 struct Options {
   enum class Action { Generate, Dedupe, Help, Version };
   Action action = Action::Generate;
-  std::vector<typo::TypoKind> kinds;  // Generate: the stages, in the order given
-  bool removeDuplicates = false;      // -u; Dedupe always does
-  std::vector<std::string> files;     // in order; none means standard input
-  OutputFormat format = OutputFormat::Lines;  // -f: kinds only; dedupe writes lines
+  std::vector<typo::TypoKind> kinds;              // Generate: the stages, in the order given
+  bool removeDuplicates = false;                  // -u; Dedupe always does
+  std::vector<std::string> files;                 // in order; none means standard input
+  OutputFormat format = OutputFormat::Lines;      // -f: kinds only; dedupe writes lines
+  std::optional<std::size_t> bufferSize;          // -S: memory to sort in (dedupe, -u)
+  std::optional<std::string> temporaryDirectory;  // -T: where sorted runs go when it is full
 };
 
 // A command line that cannot be run; what() is the one-line problem, without the program name.

@@ -25,15 +25,11 @@ std::string Format(const char* format, ...) {
   return s;
 }
 
-std::string TranslatedOversizeMessage(const typo::OutputSize& size, std::uint64_t memory,
-                                      MemoryUse use) {
-  return Format(use == MemoryUse::Sort
-                    ? _("Not enough memory: the result would have %s lines (%s of text, about %s "
-                        "to sort it)")
-                    : _("Not enough memory: the result would have %s lines (%s of text, about %s "
-                        "to hold it)"),
-                typo::WithThousands(size.lines).c_str(), typo::HumanBytes(size.bytes).c_str(),
-                typo::HumanBytes(memory, true).c_str());
+std::string TranslatedOversizeMessage(const typo::OutputSize& size, std::uint64_t memory) {
+  return Format(
+      _("Not enough memory: the result would have %s lines (%s of text, about %s to hold it)"),
+      typo::WithThousands(size.lines).c_str(), typo::HumanBytes(size.bytes).c_str(),
+      typo::HumanBytes(memory, true).c_str());
 }
 
 namespace {

@@ -24,10 +24,8 @@ __attribute__((format_arg(1))) inline const char* Translate(const char* msgid) {
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // typo::OversizeMessage in the user's language, for a result of `size` that would take about
-// `memory` bytes to sort, or to hold.
-enum class MemoryUse { Sort, Hold };
-std::string TranslatedOversizeMessage(const typo::OutputSize& size, std::uint64_t memory,
-                                      MemoryUse use);
+// `memory` bytes to hold.
+std::string TranslatedOversizeMessage(const typo::OutputSize& size, std::uint64_t memory);
 
 // Chooses the language from the environment as gettext does (LANGUAGE, then LC_ALL,
 // LC_MESSAGES, LANG; English for C and POSIX) and tells gettext where typogen's catalogs are.

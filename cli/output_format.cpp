@@ -277,7 +277,7 @@ void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine) {
   const std::uint64_t budget = physical / 2;
   const std::uint64_t footprint = 3 * size.bytes + perLine * size.lines;
   if (size.bytes > budget / 3 || footprint > budget)
-    throw std::runtime_error(TranslatedOversizeMessage(size, footprint, MemoryUse::Hold));
+    throw std::runtime_error(TranslatedOversizeMessage(size, footprint));
 }
 
 void Generate(std::span<const TypoKind> kinds, const typo::NeighbourTable& dic,

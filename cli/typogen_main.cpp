@@ -13,6 +13,7 @@
 #include <new>
 
 #include "cli/arguments.h"
+#include "cli/bounded_sort.h"
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "cli/output_format.h"
@@ -21,6 +22,7 @@
 #include "typo/generators.h"
 #include "typo/line_list.h"
 #include "typo/neighbour_table.h"
+#include "typo/temp_file.h"
 #include "typo/version.h"
 
 namespace typogen {
@@ -47,44 +49,6 @@ bool ReadFd(int fd, std::string& data, std::string& error) {
       return false;
     }
   }
-}
-
-// Offset of the first ill-formed UTF-8 sequence (overlong, surrogate, out of range, truncated),
-// or npos when `s` is valid.
-std::size_t FirstInvalidByte(std::string_view s) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // Runs of ASCII eight bytes at a time, and two-byte characters (Turkish letters) inline.
-    std::uint64_t word;
-    if (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080u) == 0)) {
-      i += 8;
-      continue;
-    }
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-      i += 2;
-      continue;
-    }
-    const std::size_t start = i;
-    UChar32 c;
-    U8_NEXT(p, i, n, c);
-    if (c < 0) return start;
-  }
-  return std::string_view::npos;
-}
-
-// Line number (from 1) of byte `offset`: LF, CRLF and a lone CR each end a line.
-std::size_t LineOf(std::string_view s, std::size_t offset) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) ++line;
-  }
-  return line;
 }
 
 void WriteText(typo::BlockSink& out, std::string_view text) {
@@ -126,20 +90,6 @@ int ReadInput(const std::vector<std::string>& files, InputSource& in, std::strin
   return kExitOk;
 }
 
-// -u holds the whole result to sort it: the text, the sorted copy, and per line a view, a sort
-// key and an index. A result that would not fit in half the physical memory is refused up front
-// rather than getting the process killed half-way.
-std::uint64_t SortFootprint(const typo::OutputSize& size) {
-  return 3 * size.bytes + 80 * size.lines;
-}
-
-bool SortableInMemory(const typo::OutputSize& size) {
-  const std::uint64_t physical = typo::PhysicalMemory();
-  if (physical == 0) return true;
-  const std::uint64_t budget = physical / 2;
-  return size.bytes <= budget / 3 && SortFootprint(size) <= budget;
-}
-
 // The collator for the user's locale. A locale ICU knows nothing of falls back to the root
 // order; the user hears of it, since the order then is not the one asked for. (Root is also the
 // order of languages without rules of their own, such as English: ICU still calls those valid.)
@@ -175,15 +125,13 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       break;
   }
 
-  std::string text;
-  if (const int rc = ReadInput(options.files, in, text, err); rc != kExitOk) return rc;
-
   if (options.action == Options::Action::Dedupe) {
     const auto collator = UserCollator(err);
-    typo::VariantWriter writer(out);
-    typo::RemoveDuplicates(text, *collator, writer);
-    return kExitOk;
+    return DedupeInput(options, in, *collator, out, err);
   }
+
+  std::string text;
+  if (const int rc = ReadInput(options.files, in, text, err); rc != kExitOk) return rc;
 
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
   if (options.format != OutputFormat::Lines) {
@@ -205,26 +153,47 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
 
   typo::OutputSize size;
   for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
-  if (!SortableInMemory(size)) {
-    err +=
-        "typogen: " + TranslatedOversizeMessage(size, SortFootprint(size), MemoryUse::Sort) + "\n";
-    return kExitSoftware;
-  }
-  typo::StringSink all;
-  typo::ReserveLarge(all.text, static_cast<std::size_t>(size.bytes));
-  {
-    typo::VariantWriter writer(all);
-    for (const TypoKind kind : options.kinds) typo::Generator{kind, &dic}.Generate(text, writer);
-    writer.Flush();
-  }
-  std::string().swap(text);
   const auto collator = UserCollator(err);
-  typo::VariantWriter writer(out);
-  typo::RemoveDuplicates(all.text, *collator, writer);
+  GenerateSorted(options, text, dic, size.bytes, *collator, out);
   return kExitOk;
 }
 
 }  // namespace
+
+std::size_t FirstInvalidByte(std::string_view s) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // Runs of ASCII eight bytes at a time, and two-byte characters (Turkish letters) inline.
+    std::uint64_t word;
+    if (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080u) == 0)) {
+      i += 8;
+      continue;
+    }
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+      i += 2;
+      continue;
+    }
+    const std::size_t start = i;
+    UChar32 c;
+    U8_NEXT(p, i, n, c);
+    if (c < 0) return start;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t LineOf(std::string_view s, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
 
 bool SystemInput::Read(const std::string& name, std::string& data, std::string& error) {
   if (name == "-") return ReadFd(stdinFd_, data, error);
@@ -238,6 +207,55 @@ bool SystemInput::Read(const std::string& name, std::string& data, std::string& 
   }
   const bool ok = ReadFd(fd, data, error);
   ::close(fd);
+  return ok;
+}
+
+bool InputSource::ReadBlocks(const std::string& name,
+                             const std::function<void(std::string_view)>& block,
+                             std::uint64_t& sizeHint, std::string& error) {
+  std::string data;
+  if (!Read(name, data, error)) return false;
+  sizeHint = data.size();
+  block(data);
+  return true;
+}
+
+bool SystemInput::ReadBlocks(const std::string& name,
+                             const std::function<void(std::string_view)>& block,
+                             std::uint64_t& sizeHint, std::string& error) {
+  int fd = stdinFd_;
+  if (name != "-") {
+    do {
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+  struct stat st;
+  sizeHint =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  std::vector<char> buf(std::size_t{1} << 20);
+  bool ok = true;
+  try {
+    for (;;) {
+      const ssize_t n = ::read(fd, buf.data(), buf.size());
+      if (n > 0) {
+        block(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        error = std::strerror(errno);
+        ok = false;
+        break;
+      }
+    }
+  } catch (...) {
+    if (fd != stdinFd_) ::close(fd);
+    throw;
+  }
+  if (fd != stdinFd_) ::close(fd);
   return ok;
 }
 
@@ -301,6 +319,14 @@ std::string Usage() {
         "                                       variant => word, word...\n"
         "                           position: the character (from 1) where the error is made;\n"
         "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
+  // TRANSLATORS: the suffixes K, M and G are typed by the user and stay as they are.
+  s +=
+      _("  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE bytes of memory, or KiB, MiB,\n"
+        "                           GiB with a suffix K, M, G; what does not fit goes to\n"
+        "                           temporary files (default: a sixth of the memory)\n");
+  s +=
+      _("  -T, --temporary-directory=DIR\n"
+        "                           put those files in DIR (default: $TMPDIR, else /tmp)\n");
   s += _("  -h, --help               show this help and exit\n");
   s += _("      --version            show the version and exit\n");
   s += "\n";
@@ -312,11 +338,11 @@ std::string Usage() {
       _("Exit status:\n"
         "   0  success\n"
         "   2  bad arguments\n"
-        "  65  the input is not valid UTF-8\n"
+        "  65  the input is not valid UTF-8, or has a line too long to sort\n"
         "  66  an input file is missing or unreadable\n"
-        "  70  an unexpected failure (out of memory, a result of -u or of synonyms too big\n"
-        "      to hold in memory)\n"
-        "  74  writing the output failed\n"
+        "  70  an unexpected failure (out of memory, a result of -u with a --format, or of\n"
+        "      synonyms, too big to hold in memory)\n"
+        "  74  writing the output or a temporary file failed (a full temporary folder)\n"
         " 141  the reader of the output went away before the end\n");
   s += "\n";
   s += _("Examples, one of each format:\n");
@@ -352,6 +378,19 @@ int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::Blo
     if (e.error == EPIPE) return kExitBrokenPipe;  // the reader has all it wanted
     err += std::string("typogen: ") + e.what() + "\n";
     return kExitIoErr;
+  } catch (const typo::TempFolderError& e) {
+    err += "typogen: " +
+           Format(_("cannot use the temporary folder '%s': %s"), e.folder.c_str(),
+                  std::strerror(e.error)) +
+           "\n";
+    return kExitIoErr;
+  } catch (const typo::LineTooLongToSort& e) {
+    err += "typogen: " +
+           Format(_("a line of %s bytes is too long to sort (at most %s)"),
+                  std::to_string(e.bytes).c_str(),
+                  std::to_string(typo::kLongestSortableLine).c_str()) +
+           "\n";
+    return kExitDataErr;
   } catch (const std::bad_alloc&) {
     err += std::string("typogen: ") + _("out of memory") + "\n";
     return kExitSoftware;

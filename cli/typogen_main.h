@@ -2,6 +2,8 @@
 // through TypogenMain, so that tests can drive it in-process with their own input and output.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +32,11 @@ class InputSource {
   // Reads all of `name` ("-" is standard input) into `data`. On failure returns false and sets
   // `error` to the reason ("No such file or directory").
   virtual bool Read(const std::string& name, std::string& data, std::string& error) = 0;
+  // The same a block at a time, each handed to `block`, so that a large input need not be held
+  // whole; by default one block through Read. `sizeHint` gets the expected size, 0 if unknown.
+  virtual bool ReadBlocks(const std::string& name,
+                          const std::function<void(std::string_view)>& block,
+                          std::uint64_t& sizeHint, std::string& error);
 };
 
 // The file system, and standard input from a file descriptor (0 by default).
@@ -37,6 +44,8 @@ class SystemInput : public InputSource {
  public:
   explicit SystemInput(int stdinFd = 0) : stdinFd_(stdinFd) {}
   bool Read(const std::string& name, std::string& data, std::string& error) override;
+  bool ReadBlocks(const std::string& name, const std::function<void(std::string_view)>& block,
+                  std::uint64_t& sizeHint, std::string& error) override;
 
  private:
   int stdinFd_;
@@ -58,6 +67,12 @@ class FdSink : public typo::BlockSink {
  private:
   int fd_;
 };
+
+// Offset of the first ill-formed UTF-8 sequence (overlong, surrogate, out of range, truncated),
+// or npos when `s` is valid.
+std::size_t FirstInvalidByte(std::string_view s);
+// Line number (from 1) of byte `offset`: LF, CRLF and a lone CR each end a line.
+std::size_t LineOf(std::string_view s, std::size_t offset);
 
 // The usage text that --help prints.
 std::string Usage();

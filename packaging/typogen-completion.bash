@@ -1,4 +1,4 @@
-# bash completion for typogen: kinds (and comma lists of them), options, formats, files.
+# bash completion for typogen: kinds (and comma lists of them), options, formats, folders, files.
 # Installed as share/bash-completion/completions/typogen, where bash-completion finds it on
 # first use of the command.
 
@@ -13,15 +13,19 @@ _typogen()
             COMPREPLY=($(compgen -W "lines csv jsonl synonyms" -- "$cur"))
             return
             ;;
-        -h | --help | --version)
+        -T | --temporary-directory)
+            _filedir -d
+            return
+            ;;
+        -h | --help | --version | -S | --buffer-size)
             return
             ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -h --help --version" \
-            -- "$cur"))
+        COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
+            --temporary-directory= -h --help --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -33,7 +37,7 @@ _typogen()
         if ((options)); then
             case ${words[i]} in
                 --) options=0; continue ;;
-                -f | --format) ((i++)); continue ;;
+                -f | --format | -S | --buffer-size | -T | --temporary-directory) ((i++)); continue ;;
                 -*) continue ;;
             esac
         fi

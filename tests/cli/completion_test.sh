@@ -49,6 +49,8 @@ expect "typogen -f csv " "combo dedupe doubled extra-key missing swapped wrong-k
 expect "typogen missing --rem" "--remove-duplicates"
 expect "typogen missing word" "wordlist.txt words.txt"
 expect "typogen combo -u words.txt w" "wordlist.txt words.txt"
+expect "typogen -S 16M " "combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen dedupe --temp" "--temporary-directory="
 
 ((failures == 0)) && echo "all completions as expected"
 exit $((failures != 0))

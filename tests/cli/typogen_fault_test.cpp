@@ -68,6 +68,8 @@ class Typogen {
     return s;
   }
 
+  pid_t pid() const { return pid_; }
+
   // The reader goes away: the program finds a broken pipe at its next write.
   void StopReading() {
     if (out_ >= 0) close(out_);
@@ -220,6 +222,74 @@ TEST_F(TypogenFaults, CrOnlyLineEndsReadLikeLf) {
     EXPECT_TRUE(outputs[1] == outputs[0]) << args[0] << ": CRLF differs from LF";
     EXPECT_TRUE(outputs[2] == outputs[0]) << args[0] << ": CR differs from LF";
   }
+}
+
+// Lines enough for many runs in a 64 KiB buffer.
+std::string ManyLines() {
+  std::string text;
+  for (int i = 0; i < 200'000; ++i) text += "satır " + std::to_string(i * 7919 % 100'003) + "\n";
+  return text;
+}
+
+// Whether process `pid` has a file open in `folder`.
+bool HasFileIn(pid_t pid, const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const std::string target = fs::read_symlink(fd.path(), ec).string();
+    if (target.starts_with(folder.string() + "/")) return true;
+  }
+  return false;
+}
+
+// Stopped by a signal while its sorted runs are open, the program leaves nothing in the
+// temporary folder; nor when its reader goes away in the middle of the output.
+TEST_F(TypogenFaults, SignalsLeaveNoTemporaryFiles) {
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directory(tmp);
+  const fs::path input = File("in", ManyLines());
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    Typogen typogen({"dedupe", "-S", "64K", "-T", tmp.string()}, input, ErrPath());
+    if (sig == SIGPIPE) {
+      EXPECT_EQ(typogen.Read(1).size(), 1u);
+      typogen.StopReading();
+      EXPECT_TRUE(EndedByBrokenPipe(typogen.Wait()));
+    } else {
+      bool seen = false;
+      for (int i = 0; i < 2000 && !(seen = HasFileIn(typogen.pid(), tmp)); ++i) usleep(1000);
+      EXPECT_TRUE(seen) << "no run file was open";
+      kill(typogen.pid(), sig);
+      const int status = typogen.Wait();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    }
+    EXPECT_TRUE(fs::is_empty(tmp)) << strsignal(sig);
+  }
+}
+
+// A temporary folder that fills up (here: a file size limit): exit 74 naming the folder,
+// nothing on standard output, nothing left behind.
+TEST_F(TypogenFaults, AFullTemporaryFolderExits74) {
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directory(tmp);
+  const fs::path input = File("in", ManyLines());
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;  // the limit then fails the write rather than killing
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 256 * 1024;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Typogen typogen({"dedupe", "-S", "64K", "-T", tmp.string()}, input, ErrPath());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_EQ(typogen.Read(1), "");
+  const int status = typogen.Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), typogen::kExitIoErr);
+  EXPECT_EQ(Errors(),
+            "typogen: cannot use the temporary folder '" + tmp.string() + "': File too large\n");
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 }  // namespace

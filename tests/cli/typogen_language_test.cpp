@@ -126,6 +126,7 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
       {{"missing", "-f", "xml"}, "geçersiz biçim 'xml' (lines, csv, jsonl ya da synonyms)"},
+      {{"dedupe", "-S", "lots"}, "geçersiz arabellek boyutu 'lots'"},
   };
   for (const Case& c : cases) {
     const Outcome r = Typogen(kTurkish, c.args);

@@ -32,6 +32,11 @@ class TestInput : public typogen::SystemInput {
     stdin_.clear();
     return true;
   }
+  bool ReadBlocks(const std::string& name, const std::function<void(std::string_view)>& block,
+                  std::uint64_t& sizeHint, std::string& error) override {
+    if (name != "-") return SystemInput::ReadBlocks(name, block, sizeHint, error);
+    return InputSource::ReadBlocks(name, block, sizeHint, error);  // through Read above
+  }
 
  private:
   std::string stdin_;
@@ -474,16 +479,6 @@ class FailingSink : public typo::BlockSink {
  private:
   int error_;
 };
-
-TEST(Typogen, RemovingDuplicatesRefusesAResultBeyondMemory) {
-  // 200,000 characters: leaving each out once alone gives 40 GB to sort.
-  const Result r = RunTypogen({"combo", "-u"}, std::string(200'000, 'a') + "\n");
-  EXPECT_EQ(r.rc, typogen::kExitSoftware);
-  EXPECT_TRUE(
-      r.err.starts_with("typogen: Not enough memory: the result would have 2,999,999 lines"))
-      << r.err;
-  EXPECT_EQ(r.out, "");
-}
 
 TEST(Typogen, WriteErrorsExit74ButABrokenPipeIsQuiet) {
   for (const Args& args : {Args{"missing"}, Args{"combo", "-u"}, Args{"dedupe"}, Args{"--help"}}) {

@@ -1,13 +1,16 @@
 // The paths that only large inputs take: keys built on several threads, radix sorting, streamed
 // output; and the bulk text helpers.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <system_error>
 
 #include "typo/dedupe.h"
 #include "typo/line_list.h"
+#include "typo/worker_threads.h"
 
 namespace typo {
 namespace {
@@ -113,6 +116,43 @@ TEST(RemoveDuplicates, StreamsTheSameTextInBlocks) {
   EXPECT_EQ(sink.text, whole);
   EXPECT_EQ(sink.count, static_cast<std::uint64_t>(std::count(whole.begin(), whole.end(), '\n')));
   EXPECT_EQ(RemoveDuplicatesText(whole, collator), whole);
+}
+
+TEST(RemoveDuplicates, UsesTheThreadsThatStart) {
+  // Four threads wanted; the system starts `k` workers and refuses the rest (a process limit).
+  std::string text;
+  for (const std::string& s : RandomLines(120'000, 13)) text += s + "\n";
+  const LineCollator collator("tr_TR");
+  const std::string expected = RemoveDuplicatesText(text, collator);
+  for (const int k : {0, 1, 2}) {
+    int started = 0;
+    const WorkerThreads previous =
+        SetWorkerThreads({4, [&](std::function<void()> body) {
+                            if (started == k)
+                              throw std::system_error(EAGAIN, std::generic_category());
+                            ++started;
+                            return std::thread(std::move(body));
+                          }});
+    std::string result;
+    EXPECT_NO_THROW(result = RemoveDuplicatesText(text, collator)) << k;
+    SetWorkerThreads(previous);
+    EXPECT_EQ(result, expected) << k << " threads started";
+  }
+}
+
+TEST(LineCollator, RefusesALineTooLongForIcu) {
+  // A line one byte past the limit, over pages never touched: the check comes before any read.
+  const std::size_t size = kLongestSortableLine + 1;
+  void* const pages =
+      mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  const std::vector<std::string_view> lines = {
+      std::string_view(static_cast<const char*>(pages), size)};
+  const LineCollator collator("tr_TR");
+  std::string key;
+  EXPECT_THROW(collator.AppendSortKey(lines[0], key), LineTooLongToSort);
+  EXPECT_THROW(PrimarySortKeys(lines, collator, false), LineTooLongToSort);
+  munmap(pages, size);
 }
 
 }  // namespace

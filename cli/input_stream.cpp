@@ -1,0 +1,148 @@
+#include "cli/input_stream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "cli/messages.h"
+#include "typo/line_list.h"
+
+namespace typogen {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// How many bytes at the end of `s` start a character that the next block completes.
+std::size_t IncompleteTail(std::string_view s) {
+  const std::size_t n = s.size();
+  for (std::size_t back = 1; back <= std::min<std::size_t>(3, n); ++back) {
+    const auto c = static_cast<unsigned char>(s[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+// One file's text, block by block.
+class FileStream {
+ public:
+  FileStream(std::string shown, std::size_t longest,
+             const std::function<void(std::string_view)>& emit)
+      : shown_(std::move(shown)), longest_(longest), emit_(emit) {}
+
+  // Takes the next block (`end`: the file has ended, `data` may be empty). False on an error,
+  // with the message in error().
+  bool Block(std::string_view data, bool end) {
+    std::string joined;
+    if (!held_.empty()) {
+      joined = std::move(held_);
+      held_.clear();
+      joined += data;
+      data = joined;
+    }
+    if (!started_) {
+      if (!end && data.size() < kBom.size() && kBom.starts_with(data)) {
+        held_.assign(data);
+        return true;
+      }
+      if (data.starts_with(kBom)) data.remove_prefix(kBom.size());  // a BOM is no text
+      started_ = true;
+    }
+    if (!end) {
+      // A character cut by the block's end, or a CR that an LF may follow, waits for the next.
+      std::size_t keep = IncompleteTail(data);
+      if (keep == 0 && !data.empty() && data.back() == '\r') keep = 1;
+      held_.assign(data.substr(data.size() - keep));
+      data.remove_suffix(keep);
+    }
+    if (const std::size_t bad = FirstInvalidByte(data); bad != std::string_view::npos)
+      return Fail(line_ + LineOf(data, bad) - 1, _("invalid UTF-8"));
+    std::string normalized;
+    if (data.find('\r') != std::string_view::npos) {
+      normalized = typo::NormalizeLineEnds(data);
+      data = normalized;
+    }
+    if (!CountLines(data)) return false;
+    if (!data.empty()) {
+      emit_(data);
+      endsWithLf_ = data.back() == '\n';
+    }
+    // A last line without a line break still ends with its file.
+    if (end && !endsWithLf_) emit_("\n");
+    return true;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(std::uint64_t line, const std::string& what) {
+    error_ = "typogen: " + shown_ + ":" + std::to_string(line) + ": " + what + "\n";
+    return false;
+  }
+
+  // Keeps the line number and the current line's length; false for a line too long.
+  bool CountLines(std::string_view data) {
+    if (lineLength_ + data.size() <= longest_) {  // no line here can be too long
+      const auto breaks = static_cast<std::uint64_t>(std::count(data.begin(), data.end(), '\n'));
+      const std::size_t last = data.rfind('\n');
+      line_ += breaks;
+      lineLength_ =
+          last == std::string_view::npos ? lineLength_ + data.size() : data.size() - last - 1;
+      return true;
+    }
+    for (std::size_t pos = 0;;) {
+      const std::size_t nl = data.find('\n', pos);
+      lineLength_ += (nl == std::string_view::npos ? data.size() : nl) - pos;
+      if (lineLength_ > longest_)
+        return Fail(line_, Format(_("line too long to sort (more than %s bytes)"),
+                                  std::to_string(longest_).c_str()));
+      if (nl == std::string_view::npos) return true;
+      ++line_;
+      lineLength_ = 0;
+      pos = nl + 1;
+    }
+  }
+
+  std::string shown_;
+  std::size_t longest_;
+  const std::function<void(std::string_view)>& emit_;
+  std::string held_;  // bytes held back for the next block
+  bool started_ = false;
+  bool endsWithLf_ = true;
+  std::uint64_t line_ = 1;      // the line number of the next byte
+  std::size_t lineLength_ = 0;  // bytes of the current line so far
+  std::string error_;
+};
+
+}  // namespace
+
+int StreamInput(const std::vector<std::string>& files, InputSource& in, std::size_t longestLine,
+                const std::function<void(std::uint64_t)>& expect,
+                const std::function<void(std::string_view)>& emit, std::string& err) {
+  static const std::vector<std::string> kStdinOnly = {"-"};
+  for (const std::string& name : files.empty() ? kStdinOnly : files) {
+    FileStream file(name == "-" ? std::string(kStdinName) : name, longestLine, emit);
+    bool failed = false;
+    std::string error;
+    std::uint64_t size = 0;
+    bool first = true;
+    const bool read = in.ReadBlocks(
+        name,
+        [&](std::string_view block) {
+          if (std::exchange(first, false) && size > 0) expect(size);
+          if (!failed && !file.Block(block, false)) failed = true;
+        },
+        size, error);
+    if (!read) {
+      err += "typogen: " + (name == "-" ? std::string(kStdinName) : name) + ": " + error + "\n";
+      return kExitNoInput;
+    }
+    if (failed || !file.Block({}, true)) {
+      err += file.error();
+      return kExitDataErr;
+    }
+  }
+  return kExitOk;
+}
+
+}  // namespace typogen

@@ -1,0 +1,25 @@
+// typogen's input a block at a time, for sorting in bounded memory: checked and cleaned as
+// ReadInput does whole files (a BOM dropped, UTF-8 checked, CR and CRLF made LF, a last line
+// given its LF), and no line longer than the sort can take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/typogen_main.h"
+
+namespace typogen {
+
+// Hands the text of `files` in order (standard input for none or "-") to `emit`, in pieces of
+// LF-terminated lines that may split a line anywhere; `expect` hears each file's size first,
+// where it is known. Returns 0, or an exit code with the message in `err`: 66 for an unreadable
+// file, 65 for invalid UTF-8 or a line longer than `longestLine` bytes, naming file and line.
+int StreamInput(const std::vector<std::string>& files, InputSource& in, std::size_t longestLine,
+                const std::function<void(std::uint64_t)>& expect,
+                const std::function<void(std::string_view)>& emit, std::string& err);
+
+}  // namespace typogen

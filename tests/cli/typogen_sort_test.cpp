@@ -1,0 +1,146 @@
+// typogen's sorting in bounded memory: -S and -T, the same output through temporary files, the
+// input read a block at a time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "cli/input_stream.h"
+#include "cli/sort_memory.h"
+#include "cli/typogen_main.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+// Standard input from a string, handed over `block` bytes at a time.
+class BlockInput : public typogen::InputSource {
+ public:
+  BlockInput(std::string text, std::size_t block) : text_(std::move(text)), block_(block) {}
+  bool Read(const std::string&, std::string& data, std::string&) override {
+    data = text_;
+    return true;
+  }
+  bool ReadBlocks(const std::string&, const std::function<void(std::string_view)>& block,
+                  std::uint64_t& sizeHint, std::string&) override {
+    sizeHint = text_.size();
+    for (std::size_t i = 0; i < text_.size(); i += block_)
+      block(std::string_view(text_).substr(i, block_));
+    return true;
+  }
+
+ private:
+  std::string text_;
+  std::size_t block_;
+};
+
+struct Result {
+  int rc;
+  std::string out, err;
+};
+
+Result RunBlocks(const Args& args, const std::string& input, std::size_t block = 1 << 20) {
+  BlockInput in(input, block);
+  typo::StringSink out;
+  Result r;
+  r.rc = typogen::TypogenMain(args, in, out, r.err);
+  r.out = out.text;
+  return r;
+}
+
+TEST(ParseBufferSize, ReadsBytesWithSuffixes) {
+  const std::pair<const char*, std::optional<std::size_t>> cases[] = {
+      {"1", 1},
+      {"4096", 4096},
+      {"64K", 64 << 10},
+      {"64k", 64 << 10},
+      {"16M", 16 << 20},
+      {"2G", 2ull << 30},
+      {"0", {}},
+      {"", {}},
+      {"K", {}},
+      {"-1", {}},
+      {"1.5M", {}},
+      {"12KB", {}},
+      {" 1", {}},
+      {"1T", {}},
+      {"99999999999999999999", {}},
+      {"17179869184G", {}},
+  };
+  for (const auto& [text, size] : cases) EXPECT_EQ(typogen::ParseBufferSize(text), size) << text;
+}
+
+TEST(Typogen, BadBufferSizesAreUsageErrors) {
+  for (const Args& args :
+       {Args{"dedupe", "-S", "x"}, Args{"dedupe", "--buffer-size=0"}, Args{"combo", "-u", "-S1.5M"},
+        Args{"dedupe", "-S"}, Args{"dedupe", "-T", ""}}) {
+    const Result r = RunBlocks(args, "a\n");
+    EXPECT_EQ(r.rc, typogen::kExitUsage) << args.back();
+    EXPECT_TRUE(r.err.starts_with("typogen: ")) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(RunBlocks({"dedupe", "-S", "x"}, "").err,
+            "typogen: invalid buffer size 'x'\nTry 'typogen --help' for more information.\n");
+}
+
+class TypogenSort : public TempDirTest {};
+
+TEST_F(TypogenSort, GivesTheSameOutputThroughTemporaryFiles) {
+  std::string words;
+  for (int i = 0; i < 400; ++i)
+    words += (i % 3 ? "kitap" : "KİTAP") + std::to_string(i % 150) + (i % 2 ? "çı\n" : "ı\n");
+  const std::string tmp = dir_.string();
+  for (const Args& args : {Args{"dedupe"}, Args{"combo", "-u"}, Args{"wrong-key,missing", "-u"}}) {
+    const Result inMemory = RunBlocks(args, words);
+    ASSERT_EQ(inMemory.rc, 0) << inMemory.err;
+    Args bounded = args;
+    bounded.insert(bounded.end(), {"-S", "8K", "--temporary-directory=" + tmp});
+    const Result external =
+        RunBlocks(bounded, args[0] == "dedupe" ? inMemory.out + words : words, 7);
+    EXPECT_EQ(external.rc, 0) << external.err;
+    EXPECT_EQ(external.out, inMemory.out) << args[0];
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
+}
+
+TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
+  const std::string missing = (dir_ / "missing").string();
+  std::string lines;
+  for (int i = 0; i < 2'000; ++i) lines += std::to_string(i) + "\n";
+  const Result r = RunBlocks({"dedupe", "-S", "1K", "-T", missing}, lines);
+  EXPECT_EQ(r.rc, typogen::kExitIoErr);
+  EXPECT_EQ(r.err, "typogen: cannot use the temporary folder '" + missing +
+                       "': No such file or directory\n");
+  EXPECT_EQ(r.out, "");
+}
+
+// The text as StreamInput hands it on, `block` bytes at a time, or its error.
+std::string Streamed(const std::string& input, std::size_t block, std::size_t longest = 1000) {
+  BlockInput in(input, block);
+  std::string text, err;
+  const int rc = typogen::StreamInput(
+      {}, in, longest, [](std::uint64_t) {}, [&](std::string_view s) { text += s; }, err);
+  return rc == 0 ? text : std::to_string(rc) + " " + err;
+}
+
+TEST(StreamInput, CleansTheTextWhereverTheBlocksEnd) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"\xEF\xBB\xBF", ""},
+      {"\xEF\xBB\xBFkitap", "kitap\n"},
+      {"a\r\nb\rc\n\r\n", "a\nb\nc\n\n"},
+      {"çay\r", "çay\n"},
+      {"ş\U0001F600\r\nı", "ş\U0001F600\nı\n"},
+      {"ok\nok\r\nb\xC3\n", "65 typogen: <stdin>:3: invalid UTF-8\n"},
+      {"ok\rçok uzun satır\n",
+       "65 typogen: <stdin>:2: line too long to sort (more than 10 bytes)\n"},
+      {"a\n\xF0\x9F\x98", "65 typogen: <stdin>:2: invalid UTF-8\n"},
+  };
+  for (const auto& [in, out] : cases)
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, in.size() + 1})
+      EXPECT_EQ(Streamed(in, block, 10), out) << in << ", blocks of " << block;
+}
+
+}  // namespace

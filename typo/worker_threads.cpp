@@ -1,0 +1,54 @@
+// Worker threads that degrade to fewer, down to the calling thread alone.
+#include "typo/worker_threads.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace typo {
+namespace {
+
+WorkerThreads& Setting() {
+  static WorkerThreads setting;
+  return setting;
+}
+
+}  // namespace
+
+WorkerThreads SetWorkerThreads(WorkerThreads threads) {
+  return std::exchange(Setting(), std::move(threads));
+}
+
+std::size_t Cores() {
+  if (Setting().count) return Setting().count;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void RunOnThreads(std::size_t threads, const std::function<void(std::size_t)>& work) {
+  std::vector<std::exception_ptr> errors(threads);
+  const auto guarded = [&](std::size_t t) {
+    try {
+      work(t);
+    } catch (...) {
+      errors[t] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  std::size_t started = 1;
+  try {
+    pool.reserve(threads);
+    for (; started < threads; ++started) {
+      std::function<void()> body = [&guarded, started] { guarded(started); };
+      pool.push_back(Setting().start ? Setting().start(std::move(body)) : std::thread(body));
+    }
+  } catch (const std::system_error&) {
+    // Out of threads (EAGAIN): the shares not started run here below.
+  }
+  guarded(0);
+  for (std::size_t t = started; t < threads; ++t) guarded(t);
+  for (auto& th : pool) th.join();
+  for (const auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+}  // namespace typo
