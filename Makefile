@@ -4,7 +4,7 @@ JOBS      ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 BUILD_DEPS := build-essential cmake ninja-build pkg-config libicu-dev libgtest-dev libgmock-dev \
-              libcli11-dev qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation fonts-wine \
+              qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation fonts-wine \
               desktop-file-utils appstream binutils-mingw-w64-i686 man-db dpkg-dev \
               libhunspell-dev hunspell-tr
 

@@ -5,13 +5,15 @@
 #include <unicode/utf8.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
+#include <unicode/ucol.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <optional>
 
+#include "cli/arguments.h"
+#include "cli/kinds.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
@@ -23,29 +25,6 @@ namespace typogen {
 namespace {
 
 using typo::TypoKind;
-
-struct Verb {
-  const char* name;
-  const char* help;
-  std::vector<TypoKind> kinds;  // none: dedupe
-};
-
-// Same order as the combined run, so "in the order above" holds in the usage.
-const std::vector<Verb>& Verbs() {
-  static const std::vector<Verb> verbs = {
-      {"missing", "a letter left out", {TypoKind::MissingLetter}},
-      {"swapped", "two neighbouring letters exchanged", {TypoKind::SwappedLetter}},
-      {"wrong-key",
-       "a letter struck on a neighbouring key (Turkish Q keyboard)",
-       {TypoKind::WrongKey}},
-      {"doubled", "a letter typed twice", {TypoKind::DoubledLetter}},
-      {"extra-key", "a neighbouring key struck together with the letter", {TypoKind::ExtraKey}},
-      {"combo", "all five kinds, in the order above",
-       std::vector<TypoKind>(std::begin(typo::kComboOrder), std::end(typo::kComboOrder))},
-      {"dedupe", "the input lines sorted, one of each group that differ only in case", {}},
-  };
-  return verbs;
-}
 
 bool ReadFd(int fd, std::string& data, std::string& error) {
   // A file's size is known up front: the text then lands in one allocation, never moved.
@@ -154,89 +133,74 @@ bool SortableInMemory(const typo::OutputSize& size) {
   return size.bytes <= budget / 3 && 3 * size.bytes + 80 * size.lines <= budget;
 }
 
-int Run(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
-        std::string& err) {
-  CLI::App app{"", "typogen"};
-  app.set_version_flag("--version", std::string("typogen ") + typo::kVersion);
-  app.require_subcommand(1);
-  std::vector<std::string> files;
-  bool removeDuplicates = false;
-  std::vector<std::pair<CLI::App*, const Verb*>> subs;
-  for (const Verb& verb : Verbs()) {
-    CLI::App* sub = app.add_subcommand(verb.name, verb.help);
-    if (!verb.kinds.empty())
-      sub->add_flag("-u,--remove-duplicates", removeDuplicates)->disable_flag_override();
-    sub->add_option("FILE", files);
-    subs.emplace_back(sub, &verb);
+// The collator for the user's locale. A locale ICU knows nothing of falls back to the root
+// order; the user hears of it, since the order then is not the one asked for. (Root is also the
+// order of languages without rules of their own, such as English: ICU still calls those valid.)
+std::unique_ptr<typo::LineCollator> UserCollator(std::string& err) {
+  const std::string locale = typo::UserCollationLocale();
+  if (!locale.empty()) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* probe = ucol_open(locale.c_str(), &status);
+    const char* valid = probe ? ucol_getLocaleByType(probe, ULOC_VALID_LOCALE, &status) : nullptr;
+    const bool known =
+        U_SUCCESS(status) && valid != nullptr && std::strcmp(valid, "root") != 0 && *valid != '\0';
+    if (probe != nullptr) ucol_close(probe);
+    if (!known)
+      err += "typogen: warning: no collation is known for the locale '" + locale +
+             "'; sorting in the root order\n";
   }
+  return std::make_unique<typo::LineCollator>(locale);
+}
 
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    app.parse(reversed);
-  } catch (const CLI::CallForVersion& e) {
-    WriteText(out, std::string(e.what()) + "\n");
-    return kExitOk;
-  } catch (const CLI::Success&) {  // --help, on its own or after a verb
-    WriteText(out, Usage());
-    return kExitOk;
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    if (!args.empty() && !args[0].starts_with("-") &&
-        std::none_of(Verbs().begin(), Verbs().end(),
-                     [&](const Verb& v) { return args[0] == v.name; }))
-      message = "unknown verb '" + args[0] + "'";
-    else if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr)
-      message = "no verb given";
-    else if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z')
-      message[0] = static_cast<char>(message[0] - 'A' + 'a');
-    err = "typogen: " + message + "\n" + Usage();
-    return kExitUsage;
-  }
-
-  const Verb* verb = nullptr;
-  for (const auto& [sub, v] : subs)
-    if (sub->parsed()) verb = v;
-  if (verb == nullptr) {  // require_subcommand rules this out
-    err = "typogen: no verb given\n" + Usage();
-    return kExitUsage;
+int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err) {
+  switch (options.action) {
+    case Options::Action::Help:
+      WriteText(out, Usage());
+      return kExitOk;
+    case Options::Action::Version:
+      WriteText(out, std::string("typogen ") + typo::kVersion + "\n");
+      return kExitOk;
+    case Options::Action::Generate:
+    case Options::Action::Dedupe:
+      break;
   }
 
   std::string text;
-  if (const int rc = ReadInput(files, in, text, err); rc != kExitOk) return rc;
+  if (const int rc = ReadInput(options.files, in, text, err); rc != kExitOk) return rc;
 
-  if (verb->kinds.empty()) {
-    const typo::LineCollator collator(typo::UserCollationLocale());
+  if (options.action == Options::Action::Dedupe) {
+    const auto collator = UserCollator(err);
     typo::VariantWriter writer(out);
-    typo::RemoveDuplicates(text, collator, writer);
+    typo::RemoveDuplicates(text, *collator, writer);
     return kExitOk;
   }
 
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
-  if (!removeDuplicates) {
+  if (!options.removeDuplicates) {
     // Streams: only one block of output is in memory at a time.
     typo::VariantWriter writer(out);
-    for (const TypoKind kind : verb->kinds) typo::Generator{kind, &dic}.Generate(text, writer);
+    for (const TypoKind kind : options.kinds) typo::Generator{kind, &dic}.Generate(text, writer);
     writer.Flush();
     return kExitOk;
   }
 
   typo::OutputSize size;
-  for (const TypoKind kind : verb->kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
+  for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
   if (!SortableInMemory(size)) {
-    err = "typogen: " + typo::OversizeMessage(size) + "\n";
+    err += "typogen: " + typo::OversizeMessage(size) + "\n";
     return kExitSoftware;
   }
   typo::StringSink all;
   typo::ReserveLarge(all.text, static_cast<std::size_t>(size.bytes));
   {
     typo::VariantWriter writer(all);
-    for (const TypoKind kind : verb->kinds) typo::Generator{kind, &dic}.Generate(text, writer);
+    for (const TypoKind kind : options.kinds) typo::Generator{kind, &dic}.Generate(text, writer);
     writer.Flush();
   }
   std::string().swap(text);
-  const typo::LineCollator collator(typo::UserCollationLocale());
+  const auto collator = UserCollator(err);
   typo::VariantWriter writer(out);
-  typo::RemoveDuplicates(all.text, collator, writer);
+  typo::RemoveDuplicates(all.text, *collator, writer);
   return kExitOk;
 }
 
@@ -277,48 +241,63 @@ void FdSink::Write(std::string_view block, std::uint64_t /*lines*/) {
 
 std::string Usage() {
   std::string s =
-      "Usage: typogen VERB [-u|--remove-duplicates] [FILE...]\n"
-      "       typogen dedupe [FILE...]\n"
-      "       typogen --help | --version\n"
-      "\n"
+      "Usage: typogen KIND[,KIND...] [OPTION...] [FILE...]\n"
+      "  or:  typogen combo [OPTION...] [FILE...]\n"
+      "  or:  typogen dedupe [FILE...]\n"
       "Writes the likely misspellings of each input line, one variant per line: the text\n"
-      "the Brisvane Typo Generator's output box holds after the same button.\n"
+      "the Brisvane Typo Generator's output box holds after the same buttons.\n"
       "\n"
-      "Verbs:\n";
-  for (const Verb& v : Verbs()) {
-    std::string name = v.name;
+      "Kinds, written in the order given:\n";
+  for (const TypoKind kind : typo::kComboOrder) {
+    std::string name(KindName(kind));
     name.resize(11, ' ');
-    s += "  " + name + v.help + "\n";
+    s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
-  s += "\n"
-       "Options:\n"
+  s += "  combo      all five kinds, in the order above\n"
+       "  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
+       "             that differ only in case\n"
+       "\n"
+       "Options (before or after the kinds and the files; \"--\" ends them):\n"
        "  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
        "                           that differ only in case\n"
-       "  -h, --help               show this help\n"
-       "      --version            show the version\n"
+       "  -h, --help               show this help and exit\n"
+       "      --version            show the version and exit\n"
        "\n"
        "FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
        "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n"
        "\n"
-       "Exit status: 0 success, 2 bad arguments, 65 invalid UTF-8, 66 unreadable input,\n"
-       "74 write error.\n";
+       "Exit status:\n"
+       "   0  success\n"
+       "   2  bad arguments\n"
+       "  65  the input is not valid UTF-8\n"
+       "  66  an input file is missing or unreadable\n"
+       "  70  an unexpected failure (out of memory, a result of -u too big to sort)\n"
+       "  74  writing the output failed\n"
+       " 141  the reader of the output went away before the end\n";
   return s;
 }
 
 int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
                 std::string& err) {
   err.clear();
+  Options options;
   try {
-    return Run(args, in, out, err);
+    options = ParseArguments(args);
+  } catch (const UsageError& e) {
+    err = std::string("typogen: ") + e.what() + "\n" + std::string(kTryHelp);
+    return kExitUsage;
+  }
+  try {
+    return Run(options, in, out, err);
   } catch (const WriteError& e) {
     if (e.error == EPIPE) return kExitBrokenPipe;  // the reader has all it wanted
-    err = std::string("typogen: ") + e.what() + "\n";
+    err += std::string("typogen: ") + e.what() + "\n";
     return kExitIoErr;
   } catch (const std::bad_alloc&) {
-    err = "typogen: out of memory\n";
+    err += "typogen: out of memory\n";
     return kExitSoftware;
   } catch (const std::exception& e) {
-    err = std::string("typogen: ") + e.what() + "\n";
+    err += std::string("typogen: ") + e.what() + "\n";
     return kExitSoftware;
   }
 }

@@ -59,12 +59,15 @@ class FdSink : public typo::BlockSink {
   int fd_;
 };
 
-// The usage text that --help prints and argument errors repeat.
+// The usage text that --help prints.
 std::string Usage();
+// The line that follows an argument error.
+inline constexpr std::string_view kTryHelp = "Try 'typogen --help' for more information.\n";
 
 // Runs typogen with `args` (without the program name). Output goes to `out`; a failure leaves
-// one line starting "typogen: " in `err` (followed by the usage for argument errors) and, unless
-// the output itself failed, nothing in `out`. Returns the exit code.
+// one line starting "typogen: " in `err` (followed by kTryHelp for argument errors) and, unless
+// the output itself failed, nothing in `out`; a warning leaves such a line too. Returns the exit
+// code.
 int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
                 std::string& err);
 

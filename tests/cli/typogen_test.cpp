@@ -196,6 +196,21 @@ TEST(Typogen, DedupeFollowsTheUsersLocale) {
   }
 }
 
+TEST(Typogen, ALocaleWithoutCollationIsNamedInAWarning) {
+  ScopedEnv lcAll("LC_ALL", "bogus");
+  for (const Args& args : {Args{"dedupe"}, Args{"missing", "-u"}}) {
+    const Result r = RunTypogen(args, "b\na\n");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err,
+              "typogen: warning: no collation is known for the locale 'bogus'; sorting in the "
+              "root order\n");
+    EXPECT_FALSE(r.out.empty());
+  }
+  EXPECT_EQ(RunTypogen({"missing"}, "ab\n").err, "");  // nothing is sorted, nothing to say
+  ScopedEnv c("LC_ALL", "C");
+  EXPECT_EQ(RunTypogen({"dedupe"}, "b\na\n").err, "");  // the root order is what C asks for
+}
+
 // ---------------------------------------------------------------------------------------------
 // Line breaks, several inputs, byte order marks.
 
@@ -339,44 +354,79 @@ TEST(Typogen, StandardInputThatCannotBeReadExits66) {
 
 struct UsageCase {
   Args args;
-  std::string firstLine;
+  std::string problem;
 };
 
 class BadArguments : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(BadArguments, Exit2WithTheUsage) {
+TEST_P(BadArguments, Exit2WithOneLineAndAPointerToHelp) {
   const Result r = RunTypogen(GetParam().args, "kitap\n");
   EXPECT_EQ(r.rc, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, GetParam().firstLine + "\n" + typogen::Usage());
+  EXPECT_EQ(r.err,
+            "typogen: " + GetParam().problem + "\nTry 'typogen --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Typogen, BadArguments,
-    ::testing::Values(
-        UsageCase{{}, "typogen: no verb given"},
-        UsageCase{{"typo"}, "typogen: unknown verb 'typo'"},
-        UsageCase{{"Missing", "x.txt"}, "typogen: unknown verb 'Missing'"},
-        UsageCase{{"missing", "-x"}, "typogen: the following argument was not expected: -x"},
-        UsageCase{{"--unique", "missing"},
-                  "typogen: the following argument was not expected: --unique"},
-        UsageCase{{"-u", "missing"}, "typogen: the following argument was not expected: -u"},
-        UsageCase{{"dedupe", "-u"}, "typogen: the following argument was not expected: -u"},
-        UsageCase{{"missing", "--remove-duplicates=yes"},
-                  "typogen: remove-duplicates was given a disallowed flag override"}));
+    ::testing::Values(UsageCase{{}, "no kind given"}, UsageCase{{"-u"}, "no kind given"},
+                      UsageCase{{"typo"}, "unknown kind 'typo'"},
+                      UsageCase{{"Missing", "x.txt"}, "unknown kind 'Missing'"},
+                      UsageCase{{"missing,typo"}, "unknown kind 'typo'"},
+                      UsageCase{{"missing,wrong-key,missing"}, "kind 'missing' given twice"},
+                      UsageCase{{"missing,combo"}, "'combo' cannot be combined with other kinds"},
+                      UsageCase{{"dedupe,missing"}, "'dedupe' cannot be combined with other kinds"},
+                      UsageCase{{"missing,"}, "empty kind in 'missing,'"},
+                      UsageCase{{",missing"}, "empty kind in ',missing'"},
+                      UsageCase{{"missing", "-x"}, "invalid option -- 'x'"},
+                      UsageCase{{"missing", "-ux"}, "invalid option -- 'x'"},
+                      UsageCase{{"--unique", "missing"}, "unrecognized option '--unique'"},
+                      UsageCase{{"missing", "--remove-duplicates=yes"},
+                                "option '--remove-duplicates' doesn't allow an argument"},
+                      UsageCase{{"missing", "--help=x"},
+                                "option '--help' doesn't allow an argument"}));
 
-TEST(Typogen, HelpAndVersionGoToStandardOutput) {
-  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"combo", "--help"}}) {
+TEST(Typogen, OptionsGoAnywhereAndDoubleDashEndsThem) {
+  const std::string sorted = "bok\nboo\nook\n";
+  for (const Args& args : {Args{"-u", "missing"}, Args{"missing", "-u"}, Args{"missing", "-", "-u"},
+                           Args{"--remove-dup", "missing"}}) {
+    const Result r = RunTypogen(args, "book\n");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, sorted) << args.front();
+  }
+  // After "--" everything is a file, even what looks like an option.
+  const Result r = RunTypogen({"missing", "--", "-u"}, "book\n");
+  EXPECT_EQ(r.rc, 66);
+  EXPECT_EQ(r.err, "typogen: -u: No such file or directory\n");
+  // dedupe always removes duplicates, so -u is welcome there too.
+  EXPECT_EQ(RunTypogen({"dedupe", "-u"}, "b\na\nB\n").out, "a\nb\n");
+}
+
+TEST(Typogen, KindListsRunTheirStagesInTheOrderGiven) {
+  const Result r = RunTypogen({"wrong-key,missing"}, "ab\nc\n");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out,
+            RunTypogen({"wrong-key"}, "ab\nc\n").out + RunTypogen({"missing"}, "ab\nc\n").out);
+  EXPECT_EQ(RunTypogen({"missing,swapped,wrong-key,doubled,extra-key"}, "ab\n").out,
+            RunTypogen({"combo"}, "ab\n").out);
+}
+
+TEST(Typogen, HelpAndVersionGoToStandardOutputFromAnywhere) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"combo", "--help"},
+                           Args{"typo", "x.txt", "-h"}, Args{"dedupe", "-u", "--help"}}) {
     const Result r = RunTypogen(args);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, typogen::Usage());
   }
-  EXPECT_NE(typogen::Usage().find("typogen dedupe [FILE...]"), std::string::npos);
-  const Result v = RunTypogen({"--version"});
-  EXPECT_EQ(v.rc, 0);
-  EXPECT_EQ(v.err, "");
-  EXPECT_EQ(v.out, "typogen 1.0.0.0\n");
+  for (const std::string code : {" 70 ", " 141 "})
+    EXPECT_NE(typogen::Usage().find(code), std::string::npos) << code;
+  for (const Args& args : {Args{"--version"}, Args{"missing", "--version"}}) {
+    const Result v = RunTypogen(args);
+    EXPECT_EQ(v.rc, 0);
+    EXPECT_EQ(v.err, "");
+    EXPECT_EQ(v.out, "typogen 1.0.0.0\n");
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

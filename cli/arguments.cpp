@@ -1,0 +1,125 @@
+#include "cli/arguments.h"
+
+#include <getopt.h>
+
+#include <iterator>
+#include <string_view>
+
+#include "cli/kinds.h"
+
+namespace typogen {
+namespace {
+
+// Long options get values of their own, apart from every short option's character: getopt then
+// tells by optopt alone whether a short or a long option was at fault.
+enum LongOption : int {
+  kOptRemoveDuplicates = 256,
+  kOptHelp,
+  kOptVersion,
+};
+
+// ":" first: a missing argument comes back as ':' rather than '?'.
+constexpr char kShortOptions[] = ":uh";
+
+const option kLongOptions[] = {
+    {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
+    {"help", no_argument, nullptr, kOptHelp},
+    {"version", no_argument, nullptr, kOptVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string LongName(int value) {
+  for (const option* o = kLongOptions; o->name != nullptr; ++o)
+    if (o->val == value) return std::string("--") + o->name;
+  return "--?";
+}
+
+// getopt has stopped at a bad option: say which, as GNU tools do.
+[[noreturn]] void BadOption(int result, char** argv) {
+  const int opt = optopt;
+  if (result == ':') {
+    if (opt >= kOptRemoveDuplicates)
+      throw UsageError("option '" + LongName(opt) + "' requires an argument");
+    throw UsageError(std::string("option requires an argument -- '") + static_cast<char>(opt) +
+                     "'");
+  }
+  if (opt == 0) {  // a long option that does not exist, or a prefix of more than one
+    std::string_view arg = argv[optind - 1];
+    arg = arg.substr(0, arg.find('='));
+    throw UsageError("unrecognized option '" + std::string(arg) + "'");
+  }
+  if (opt >= kOptRemoveDuplicates)
+    throw UsageError("option '" + LongName(opt) + "' doesn't allow an argument");
+  throw UsageError(std::string("invalid option -- '") + static_cast<char>(opt) + "'");
+}
+
+// "combo", "dedupe", or kinds joined by commas, each at most once.
+void ParseKindList(std::string_view list, Options& options) {
+  if (list == "combo") {
+    options.kinds.assign(std::begin(typo::kComboOrder), std::end(typo::kComboOrder));
+    return;
+  }
+  if (list == "dedupe") {
+    options.action = Options::Action::Dedupe;
+    return;
+  }
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view name = list.substr(start, comma - start);
+    if (name.empty()) throw UsageError("empty kind in '" + std::string(list) + "'");
+    if (name == "combo" || name == "dedupe")
+      throw UsageError("'" + std::string(name) + "' cannot be combined with other kinds");
+    const auto kind = KindByName(name);
+    if (!kind) throw UsageError("unknown kind '" + std::string(name) + "'");
+    for (const typo::TypoKind k : options.kinds)
+      if (k == *kind) throw UsageError("kind '" + std::string(name) + "' given twice");
+    options.kinds.push_back(*kind);
+    if (comma == std::string_view::npos) return;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+Options ParseArguments(const std::vector<std::string>& args) {
+  // getopt permutes argv and keeps its state in globals; it gets a fresh copy and, through
+  // optind = 0, a fresh start on every call.
+  std::vector<std::string> storage;
+  storage.reserve(args.size() + 1);
+  storage.emplace_back("typogen");
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(storage.size());
+
+  Options options;
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case 'u':
+      case kOptRemoveDuplicates:
+        options.removeDuplicates = true;
+        break;
+      case 'h':
+      case kOptHelp:
+        options.action = Options::Action::Help;
+        return options;
+      case kOptVersion:
+        options.action = Options::Action::Version;
+        return options;
+      default:
+        BadOption(c, argv.data());
+    }
+  }
+
+  if (optind >= argc) throw UsageError("no kind given");
+  ParseKindList(argv[optind], options);
+  options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
+  return options;
+}
+
+}  // namespace typogen

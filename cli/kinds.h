@@ -1,0 +1,18 @@
+// The names typogen gives the kinds of typo on its command line and in its records.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "typo/generators.h"
+
+namespace typogen {
+
+// "missing", "swapped", "wrong-key", "doubled", "extra-key".
+std::string_view KindName(typo::TypoKind kind);
+// The kind called `name`, if any.
+std::optional<typo::TypoKind> KindByName(std::string_view name);
+// What a kind of typo is, for --help.
+std::string_view KindHelp(typo::TypoKind kind);
+
+}  // namespace typogen
