@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "cli/drop_words.h"
 #include "cli/kinds.h"
 
 namespace typogen {
@@ -16,6 +17,7 @@ enum LongOption : int {
   kOptRemoveDuplicates = 256,
   kOptHelp,
   kOptVersion,
+  kOptDropWords,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
@@ -25,6 +27,7 @@ const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
     {"help", no_argument, nullptr, kOptHelp},
     {"version", no_argument, nullptr, kOptVersion},
+    {"drop-words", optional_argument, nullptr, kOptDropWords},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -111,6 +114,11 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case kOptVersion:
         options.action = Options::Action::Version;
         return options;
+      case kOptDropWords:
+        if (optarg != nullptr && *optarg == '\0')
+          throw UsageError("option '--drop-words=' needs a dictionary after '='");
+        options.dropWords = optarg != nullptr ? optarg : std::string(kDefaultDictionary);
+        break;
       default:
         BadOption(c, argv.data());
     }
@@ -118,6 +126,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
 
   if (optind >= argc) throw UsageError("no kind given");
   ParseKindList(argv[optind], options);
+  if (options.action == Options::Action::Dedupe && options.dropWords)
+    throw UsageError("option '--drop-words' applies to typos, not to dedupe");
   options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
   return options;
 }

@@ -1,16 +1,17 @@
 #include "cli/drop_words.h"
 
 #include <fcntl.h>
-#include <hunspell/hunspell.hxx>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
+#include <hunspell/hunspell.hxx>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -145,7 +146,8 @@ std::vector<std::string> DictionaryFolders(const char* dicpath) {
     if (colon > 0) folders.emplace_back(rest.substr(0, colon));
     rest.remove_prefix(std::min(colon + 1, rest.size()));
   }
-  for (const char* system : {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"})
+  for (const char* system :
+       {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"})
     folders.emplace_back(system);
   return folders;
 }
@@ -160,10 +162,10 @@ std::string DebianPackageFor(std::string_view name) {
   const std::size_t sep = std::min(name.find_first_of("_-"), name.size());
   const std::string language = lower(name.substr(0, sep));
   std::string_view rest = sep < name.size() ? name.substr(sep + 1) : std::string_view();
-  const std::string country = lower(rest.substr(0, std::min(rest.find_first_of("_-.@"), rest.size())));
-  if (!country.empty() &&
-      std::find(std::begin(kLanguagesByCountry), std::end(kLanguagesByCountry), language) !=
-          std::end(kLanguagesByCountry))
+  const std::string country =
+      lower(rest.substr(0, std::min(rest.find_first_of("_-.@"), rest.size())));
+  if (!country.empty() && std::find(std::begin(kLanguagesByCountry), std::end(kLanguagesByCountry),
+                                    language) != std::end(kLanguagesByCountry))
     return "hunspell-" + language + "-" + country;
   return "hunspell-" + language;
 }
@@ -184,8 +186,8 @@ DictionaryFiles FindDictionary(std::string_view dict, const std::vector<std::str
   }
   for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;
   throw DictionaryError("no Hunspell dictionary named '" + std::string(dict) + "' in " + where +
-                        " (DICPATH adds folders); the Debian package " +
-                        DebianPackageFor(dict) + " usually brings it");
+                        " (DICPATH adds folders); the Debian package " + DebianPackageFor(dict) +
+                        " usually brings it");
 }
 
 // ---- the alphabet ----
@@ -199,8 +201,7 @@ class Decoder {
     if (encoding == "UTF-8") return;
     UErrorCode status = U_ZERO_ERROR;
     UConverter* conv = ucnv_open(IcuEncodingName(encoding), &status);
-    if (U_FAILURE(status))
-      throw DictionaryError("unknown dictionary encoding '" + encoding + "'");
+    if (U_FAILURE(status)) throw DictionaryError("unknown dictionary encoding '" + encoding + "'");
     // Hunspell's other encodings are all one byte a character.
     table_.assign(256, -1);
     for (int b = 1; b < 256; ++b) {
@@ -319,10 +320,12 @@ WordAlphabet::WordAlphabet(const DictionaryFiles& files)
   }
   // Turkish and Azeri pair i with İ and ı with I; German matches SS with ß.
   constexpr std::uint32_t kIs[] = {'i', 'I', 0x130, 0x131};
-  if (std::any_of(std::begin(kIs), std::end(kIs), [&](std::uint32_t c) { return Has(letters_, c); }))
+  if (std::any_of(std::begin(kIs), std::end(kIs),
+                  [&](std::uint32_t c) { return Has(letters_, c); }))
     for (const std::uint32_t c : kIs) Add(letters_, c);
   if (Has(letters_, 0xDF) || Has(letters_, 0x1E9E))
-    for (const std::uint32_t c : {std::uint32_t{'s'}, std::uint32_t{'S'}, 0xDFu, 0x1E9Eu}) Add(letters_, c);
+    for (const std::uint32_t c : {std::uint32_t{'s'}, std::uint32_t{'S'}, 0xDFu, 0x1E9Eu})
+      Add(letters_, c);
 
   for (std::size_t i = 0; i < allowed_.size(); ++i) allowed_[i] |= letters_[i];
   for (std::uint32_t c = '0'; c <= '9'; ++c) Add(allowed_, c);
@@ -414,7 +417,9 @@ DropWords::DropWords(const DictionaryFiles& files, std::string_view inputText, u
   }
 }
 
-DropWords::~DropWords() { Stop(); }
+DropWords::~DropWords() {
+  Stop();
+}
 
 void DropWords::Stop() {
   {
@@ -514,6 +519,12 @@ void DropWordsSink::Write(std::string_view block, std::uint64_t /*lines*/) {
     ++count;
   }
   if (count > 0) next_.Write(kept_, count);
+}
+
+std::unique_ptr<DropWords> OpenDropWords(std::string_view dict, std::string_view inputText,
+                                         std::uint64_t variants) {
+  const DictionaryFiles files = FindDictionary(dict, DictionaryFolders(std::getenv("DICPATH")));
+  return std::make_unique<DropWords>(files, inputText, WorkersFor(variants));
 }
 
 unsigned AvailableCores() {

@@ -136,6 +136,11 @@ class DropWords {
   std::vector<std::thread> threads_;
 };
 
+// --drop-words=DICT for `variants` checks: DICT found in DICPATH's folders, then the system's,
+// on as many workers as are worth their load. Throws DictionaryError.
+std::unique_ptr<DropWords> OpenDropWords(std::string_view dict, std::string_view inputText,
+                                         std::uint64_t variants);
+
 // Passes on, in order, only the lines that DropWords keeps: a stage between a VariantWriter and
 // the sink that would have taken its blocks. Holds one block at a time.
 class DropWordsSink : public typo::BlockSink {

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "cli/arguments.h"
+#include "cli/drop_words.h"
 #include "cli/kinds.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
@@ -176,27 +178,41 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   }
 
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
-  if (!options.removeDuplicates) {
-    // Streams: only one block of output is in memory at a time.
-    typo::VariantWriter writer(out);
+  typo::OutputSize size;
+  if (options.removeDuplicates || options.dropWords)
+    for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
+  // --drop-words: a stage between the generators and where their blocks went.
+  std::unique_ptr<DropWords> filter;
+  if (options.dropWords) {
+    try {
+      filter = OpenDropWords(*options.dropWords, text, size.lines);
+    } catch (const DictionaryError& e) {
+      err += std::string("typogen: ") + e.what() + "\n";
+      return kExitNoInput;
+    }
+  }
+  auto generate = [&](typo::BlockSink& sink) {
+    std::optional<DropWordsSink> stage;
+    if (filter) stage.emplace(*filter, sink);
+    typo::VariantWriter writer(stage ? static_cast<typo::BlockSink&>(*stage) : sink);
     for (const TypoKind kind : options.kinds) typo::Generator{kind, &dic}.Generate(text, writer);
     writer.Flush();
+  };
+
+  if (!options.removeDuplicates) {
+    // Streams: only one block of output is in memory at a time.
+    generate(out);
     return kExitOk;
   }
 
-  typo::OutputSize size;
-  for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
   if (!SortableInMemory(size)) {
     err += "typogen: " + typo::OversizeMessage(size) + "\n";
     return kExitSoftware;
   }
   typo::StringSink all;
   typo::ReserveLarge(all.text, static_cast<std::size_t>(size.bytes));
-  {
-    typo::VariantWriter writer(all);
-    for (const TypoKind kind : options.kinds) typo::Generator{kind, &dic}.Generate(text, writer);
-    writer.Flush();
-  }
+  generate(all);  // real words leave before the sort
+  filter.reset();
   std::string().swap(text);
   const auto collator = UserCollator(err);
   typo::VariantWriter writer(out);
@@ -260,6 +276,10 @@ std::string Usage() {
        "Options (before or after the kinds and the files; \"--\" ends them):\n"
        "  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
        "                           that differ only in case\n"
+       "      --drop-words[=DICT]  leave out the typos that are real words: those the Hunspell\n"
+       "                           dictionary DICT accepts (default tr_TR; a name looked up\n"
+       "                           in DICPATH and /usr/share/hunspell, or a path to a .dic\n"
+       "                           file) and those equal to an input line\n"
        "  -h, --help               show this help and exit\n"
        "      --version            show the version and exit\n"
        "\n"
@@ -270,7 +290,7 @@ std::string Usage() {
        "   0  success\n"
        "   2  bad arguments\n"
        "  65  the input is not valid UTF-8\n"
-       "  66  an input file is missing or unreadable\n"
+       "  66  an input file or the dictionary is missing or unreadable\n"
        "  70  an unexpected failure (out of memory, a result of -u too big to sort)\n"
        "  74  writing the output failed\n"
        " 141  the reader of the output went away before the end\n";

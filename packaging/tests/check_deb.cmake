@@ -15,7 +15,8 @@ typo_run(dpkg-deb --field ${debs} Package Version Architecture Depends)
 set(fields "${TYPO_RUN_OUTPUT}")
 message(STATUS "${fields}")
 foreach(want "Package: brisvane-typo-generator\n" "Version: 1.0.0.0\n" "Depends: [^\n]*libc6"
-        "Depends: [^\n]*libicu" "Depends: [^\n]*libstdc\\+\\+6")
+        "Depends: [^\n]*libicu" "Depends: [^\n]*libstdc\\+\\+6" "Depends: [^\n]*libhunspell"
+        "Depends: [^\n]*hunspell-tr")
   if(NOT fields MATCHES "${want}")
     message(FATAL_ERROR "control fields lack '${want}':\n${fields}")
   endif()

@@ -67,15 +67,19 @@ TEST_F(DropWordsTest, TinyDictionaryDecidesAsHunspell) {
     const char* variant;
     bool word;
   };
-  const Case cases[] = {
-      {"kitap", true},        {"kitaplar", true},    {"kalelar", false},  // suffix by flag only
-      {"Kitap", true},        {"KİTAP", true},       {"KITAP", false},    // Turkish capitals
-      {"Ankara", true},       {"ankara", false},     {"kitp", false},
-      {"kitap.", true},       {" kitap", true},      {"kitap ", false},   // dots, spaces
-      {"kit.ap", false},      {"kitap1", false},     {"kit,ap", false},
-      {"kitap-kale", true},   {"kitap-kitp", false}, {"123", true},       // break, numbers
-      {"1.5", true},          {"", true},           {"<?xml?>", false},  // Hunspell's marker
-      {"...", true},          {"kit\xC3\xA2p", false}};
+  const Case cases[] = {{"kitap", true},       {"kitaplar", true},
+                        {"kalelar", false},  // suffix by flag only
+                        {"Kitap", true},       {"KİTAP", true},
+                        {"KITAP", false},  // Turkish capitals
+                        {"Ankara", true},      {"ankara", false},
+                        {"kitp", false},       {"kitap.", true},
+                        {" kitap", true},      {"kitap ", false},  // dots, spaces
+                        {"kit.ap", false},     {"kitap1", false},
+                        {"kit,ap", false},     {"kitap-kale", true},
+                        {"kitap-kitp", false}, {"123", true},  // break, numbers
+                        {"1.5", true},         {"", true},
+                        {"<?xml?>", false},  // Hunspell's marker
+                        {"...", true},         {"kit\xC3\xA2p", false}};
   DropWords filter(Tiny(), "", 1);
   const typogen::WordAlphabet alphabet(Tiny());
   std::vector<std::string> variants;
@@ -92,8 +96,10 @@ TEST_F(DropWordsTest, TinyDictionaryDecidesAsHunspell) {
 }
 
 TEST_F(DropWordsTest, OneByteEncodingDictionary) {
-  const DictionaryFiles latin1 = {File("de.aff", "SET ISO8859-1\n").string(),
-                                  File("de.dic", "1\nm\xFC" "de\n").string()};
+  const DictionaryFiles latin1 = {File("de.aff", "SET ISO8859-1\n").string(), File("de.dic",
+                                                                                   "1\nm\xFC"
+                                                                                   "de\n")
+                                                                                  .string()};
   DropWords filter(latin1, "", 1);
   EXPECT_EQ(Keep(filter, {"müde", "Müde", "MÜDE", "müd", "mude", "müdeş"}),
             (std::vector<bool>{false, false, false, true, true, true}));
@@ -107,8 +113,10 @@ TEST_F(DropWordsTest, InputLinesAreDroppedByExactBytes) {
 
 TEST(DropWordsTurkish, InstalledDictionary) {
   DropWords filter(typogen::FindDictionary("tr_TR", typogen::DictionaryFolders(nullptr)), "", 2);
-  const std::vector<std::string> words = {"kale", "kalem", "beğenme", "getiremem", "KİTAP", "Kitap"};
-  const std::vector<std::string> typos = {"kitpa", "klaem", "getirmme", "KITAP", "kit.ap", "kita*p"};
+  const std::vector<std::string> words = {"kale",      "kalem", "beğenme",
+                                          "getiremem", "KİTAP", "Kitap"};
+  const std::vector<std::string> typos = {"kitpa", "klaem",  "getirmme",
+                                          "KITAP", "kit.ap", "kita*p"};
   EXPECT_EQ(Keep(filter, words), std::vector<bool>(words.size(), false));
   EXPECT_EQ(Keep(filter, typos), std::vector<bool>(typos.size(), true));
 }
@@ -198,12 +206,9 @@ TEST_F(DropWordsTest, MissingDictionaryIsNamed) {
 }
 
 TEST(DropWordsPackages, DebianPackageOfEachName) {
-  const std::pair<const char*, const char*> cases[] = {{"tr_TR", "hunspell-tr"},
-                                                       {"en_US", "hunspell-en-us"},
-                                                       {"de_AT", "hunspell-de-at"},
-                                                       {"pt_BR", "hunspell-pt-br"},
-                                                       {"fr_FR", "hunspell-fr"},
-                                                       {"ru", "hunspell-ru"}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"tr_TR", "hunspell-tr"},    {"en_US", "hunspell-en-us"}, {"de_AT", "hunspell-de-at"},
+      {"pt_BR", "hunspell-pt-br"}, {"fr_FR", "hunspell-fr"},    {"ru", "hunspell-ru"}};
   for (const auto& [name, package] : cases) EXPECT_EQ(typogen::DebianPackageFor(name), package);
 }
 

@@ -384,7 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"missing", "--remove-duplicates=yes"},
                                 "option '--remove-duplicates' doesn't allow an argument"},
                       UsageCase{{"missing", "--help=x"},
-                                "option '--help' doesn't allow an argument"}));
+                                "option '--help' doesn't allow an argument"},
+                      UsageCase{{"missing", "--drop-words="},
+                                "option '--drop-words=' needs a dictionary after '='"},
+                      UsageCase{{"dedupe", "--drop-words"},
+                                "option '--drop-words' applies to typos, not to dedupe"}));
 
 TEST(Typogen, OptionsGoAnywhereAndDoubleDashEndsThem) {
   const std::string sorted = "bok\nboo\nook\n";
@@ -533,6 +537,54 @@ struct Exit {
 std::string Slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// --drop-words
+
+TEST_F(TypogenFiles, DropWordsLeavesOutWordsAndInputLines) {
+  File("xx_XX.aff", "SET UTF-8\nLANG tr_TR\n");
+  const std::string dic = File("xx_XX.dic", "2\nkita\nkit\n");
+  const ScopedEnv dicpath("DICPATH", dir_.c_str());
+  // kitp is an input line, kita and kit are words.
+  const std::string kept = "itap\nktap\nkiap\nitp\nktp\nkip\n";
+  for (const Args& args :
+       {Args{"missing", "--drop-words=xx_XX"}, Args{"--drop-words=" + dic, "missing"},
+        Args{"missing", "-", "--drop-words=" + dir_.string() + "/xx_XX"}}) {
+    const Result r = RunTypogen(args, "kitap\nkitp\n");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, kept) << args.back();
+  }
+  // With -u the words leave before the sort.
+  const Result r = RunTypogen({"missing", "-u", "--drop-words=xx_XX"}, "kitap\nkitp\n");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, RunTypogen({"dedupe"}, kept).out);
+}
+
+TEST(Typogen, DropWordsUsesTheTurkishDictionaryByDefault) {
+  const ScopedEnv dicpath("DICPATH", nullptr);
+  const Result r = RunTypogen({"missing", "--drop-words"}, "kalem\n");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "klem\nkaem\nkalm\n");  // alem and kale are words
+}
+
+TEST_F(TypogenFiles, DropWordsWithoutItsDictionaryExits66) {
+  const ScopedEnv dicpath("DICPATH", dir_.c_str());
+  for (const Args& args :
+       {Args{"combo", "--drop-words=zz_ZZ"}, Args{"combo", "-u", "--drop-words=zz_ZZ"}}) {
+    const Result r = RunTypogen(args, "kitap\n");
+    EXPECT_EQ(r.rc, 66);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(
+        r.err.starts_with("typogen: no Hunspell dictionary named 'zz_ZZ' in " + dir_.string()))
+        << r.err;
+    EXPECT_NE(r.err.find("hunspell-zz"), std::string::npos) << r.err;
+  }
+  const Result r = RunTypogen({"combo", "--drop-words=" + Path("none.dic")}, "kitap\n");
+  EXPECT_EQ(r.rc, 66);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "typogen: cannot read the dictionary file " + Path("none.aff") +
+                       ": No such file or directory\n");
 }
 
 TEST_F(TypogenFiles, BinaryPipesStandardInputToStandardOutput) {
