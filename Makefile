@@ -78,7 +78,7 @@ fuzz:
 
 # Benchmarks (see bench/): a Release build with the benchmarks, the tr_TR.UTF-8 locale for the
 # sort peer, then every comparison side by side; prints the table and writes bench/RESULTS.md.
-BENCH_DEPS := libbenchmark-dev hyperfine hunspell-tr dnstwist python3 locales time xvfb \
+BENCH_DEPS := libbenchmark-dev hyperfine hunspell hunspell-tr dnstwist python3 locales time xvfb \
               xdotool xclip
 SUDO       := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

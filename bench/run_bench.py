@@ -2,7 +2,7 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,dnstwist,dedupe,window,xvfb,micro] [--no-write]
+                    [--only typogen,dnstwist,dedupe,dropwords,window,xvfb,micro] [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
 reference, and reported as a ratio against its goal. --json saves the figures; --before names a
@@ -30,6 +30,7 @@ GOALS = {
     "pipe": ("typogen combo into a pipe / cat of the same bytes", "<=", 2.0),
     "variants": ("typogen variants per second / dnstwist's", ">=", 500.0),
     "dedupe": ("typogen dedupe / sort -f -u (20,000 words)", "<=", 0.25),
+    "dropwords": ("typogen combo --drop-words / typogen combo | hunspell -d tr_TR -G", "<=", 0.5),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
     "xvfb": ("Xvfb click to xclip -o done (s)", "<=", 1.0),
@@ -63,6 +64,14 @@ def peak_kb(cmd, env=None):
     res = subprocess.run(["/usr/bin/time", "-f", "%M", "sh", "-c", cmd], env=env, check=True,
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     return int(res.stderr.strip().splitlines()[-1])
+
+
+def cpu_seconds(cmd, env=None):
+    """User plus system seconds of one run of a shell command, its children included."""
+    res = subprocess.run(["/usr/bin/time", "-f", "%U %S", "sh", "-c", cmd], env=env, check=True,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    user, system = res.stderr.strip().splitlines()[-1].split()
+    return float(user) + float(system)
 
 
 def line_count(path):
@@ -142,6 +151,27 @@ class Bench:
         fig["typogen_100k_peak_kb"] = peak_kb(f"{self.typogen} dedupe {self.combo[100_000]}",
                                               self.env_tr)
         self.figures["dedupe"] = fig
+
+    def bench_dropwords(self):
+        runs = self.runs(3, 1)
+        log(f"combo --drop-words on 20,000 words against combo | hunspell -d tr_TR -G, {runs} runs")
+        words = self.words[20_000]
+        drop = f"{self.typogen} combo --drop-words {words}"
+        t_drop, t_pipe = hyperfine(
+            [f"{drop} > /dev/null",
+             f"{self.typogen} combo {words} | hunspell -d tr_TR -G > /dev/null"],
+            runs, 0, env=self.env_tr)
+        variants = line_count(self.combo[20_000])
+        kept_path = os.path.join(self.data, "combo-drop-words-20000.txt")
+        with open(kept_path, "wb") as out:
+            run([self.typogen, "combo", "--drop-words", words], stdout=out, env=self.env_tr)
+        cores = len(os.sched_getaffinity(0))
+        cpu = cpu_seconds(f"{drop} > /dev/null", self.env_tr)
+        self.figures["dropwords"] = {
+            "typogen_s": t_drop, "hunspell_s": t_pipe, "ratio": t_drop / t_pipe,
+            "variants": variants, "kept": line_count(kept_path), "cores": cores,
+            "per_core_per_s": variants / (t_drop * cores), "cpu_s": cpu,
+            "per_cpu_s": variants / cpu, "peak_kb": peak_kb(f"{drop} > /dev/null", self.env_tr)}
 
     def window_once(self, mode, words):
         env = dict(self.env_tr, QT_QPA_PLATFORM="offscreen")
@@ -318,6 +348,11 @@ def summary_rows(f):
     if d:
         rows.append(("dedupe, 20,000-word combo output", fmt_s(d["typogen_s"]),
                      f"sort -f -u {fmt_s(d['sort_s'])}", "dedupe", d["ratio"]))
+    w = f.get("dropwords")
+    if w:
+        rows.append((f"combo --drop-words, 20,000 words ({w['variants']:,} variants)",
+                     fmt_s(w["typogen_s"]), f"combo | hunspell -G {fmt_s(w['hunspell_s'])}",
+                     "dropwords", w["ratio"]))
     for n in (10_000, 100_000):
         w = f.get(f"window_{n}")
         if w:
@@ -355,6 +390,13 @@ def other_figures(f):
         out.append(f"- typogen dedupe: peak memory {d['typogen_peak_kb'] / 1024:.0f} MB on the "
                    f"20,000-word output; on the 100,000-word output {fmt_s(d['typogen_100k_s'])}"
                    f", peak {d['typogen_100k_peak_kb'] / 1024:.0f} MB.")
+    w = f.get("dropwords")
+    if w:
+        out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "
+                   f"checked per second per core ({w['cores']} cores, wall time); "
+                   f"{w['per_cpu_s'] / 1e3:.0f} k per second of processor time; "
+                   f"{w['variants'] - w['kept']:,} of {w['variants']:,} variants left out; "
+                   f"peak memory {w['peak_kb'] / 1024:.0f} MB.")
     for n in (10_000, 100_000):
         w = f.get(f"window_{n}")
         if w:
@@ -418,14 +460,14 @@ def main():
     ap.add_argument("--quick", action="store_true")
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
-    ap.add_argument("--only", default="typogen,dnstwist,dedupe,window,xvfb,micro")
+    ap.add_argument("--only", default="typogen,dnstwist,dedupe,dropwords,window,xvfb,micro")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
 
     if not subprocess.run(f"locale -a | grep -qi '^tr_TR.utf-\\?8$'", shell=True).returncode == 0:
         raise SystemExit(f"run_bench: the {TR_LOCALE} locale is missing (make bench makes it)")
-    for tool in ("hyperfine", "Xvfb", "xdotool", "xclip", "/usr/bin/time"):
+    for tool in ("hyperfine", "Xvfb", "xdotool", "xclip", "/usr/bin/time", "hunspell"):
         if not shutil.which(tool):
             raise SystemExit(f"run_bench: {tool} is missing (make bench installs it)")
 
@@ -435,7 +477,8 @@ def main():
     bench.prepare()
     only = args.only.split(",")
     steps = [("typogen", bench.bench_typogen), ("dnstwist", bench.bench_dnstwist),
-             ("dedupe", bench.bench_dedupe), ("window", bench.bench_window),
+             ("dedupe", bench.bench_dedupe), ("dropwords", bench.bench_dropwords),
+             ("window", bench.bench_window),
              ("xvfb", bench.bench_xvfb), ("micro", bench.bench_micro)]
     for name, step in steps:
         if name in only:
