@@ -351,7 +351,8 @@ def summary_rows(f):
     w = f.get("dropwords")
     if w:
         rows.append((f"combo --drop-words, 20,000 words ({w['variants']:,} variants)",
-                     fmt_s(w["typogen_s"]), f"combo | hunspell -G {fmt_s(w['hunspell_s'])}",
+                     fmt_s(w["typogen_s"]),
+                     f"combo piped to hunspell -G {fmt_s(w['hunspell_s'])}",
                      "dropwords", w["ratio"]))
     for n in (10_000, 100_000):
         w = f.get(f"window_{n}")

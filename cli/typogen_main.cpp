@@ -181,6 +181,10 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   typo::OutputSize size;
   if (options.removeDuplicates || options.dropWords)
     for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
+  if (options.removeDuplicates && !SortableInMemory(size)) {
+    err += "typogen: " + typo::OversizeMessage(size) + "\n";
+    return kExitSoftware;
+  }
   // --drop-words: a stage between the generators and where their blocks went.
   std::unique_ptr<DropWords> filter;
   if (options.dropWords) {
@@ -205,10 +209,6 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
     return kExitOk;
   }
 
-  if (!SortableInMemory(size)) {
-    err += "typogen: " + typo::OversizeMessage(size) + "\n";
-    return kExitSoftware;
-  }
   typo::StringSink all;
   typo::ReserveLarge(all.text, static_cast<std::size_t>(size.bytes));
   generate(all);  // real words leave before the sort
