@@ -60,7 +60,7 @@ sanitize: deps
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_DEPS    := clang libclang-rt-dev
-FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer
+FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer drop_words_fuzzer
 
 .PHONY: fuzz
 fuzz:

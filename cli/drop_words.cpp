@@ -299,14 +299,19 @@ WordAlphabet::WordAlphabet(const DictionaryFiles& files)
         breaksLeft = std::strtol(std::string(f[1]).c_str(), nullptr, 10);
       } else if (breaksLeft > 0) {
         --breaksLeft;
-        std::string_view pattern = f[1];
-        if (pattern.starts_with('^')) pattern.remove_prefix(1);
-        if (pattern.ends_with('$')) pattern.remove_suffix(1);
-        if (!pattern.empty()) breaks_.emplace_back(pattern);
+        breaks_.emplace_back(f[1]);
       }
     }
   });
-  if (!sawBreak) breaks_ = {"-"};  // Hunspell's default: "-", "^-" and "-$"
+  if (!sawBreak) breaks_ = {"-", "^-", "-$"};  // Hunspell's default
+  // Hunspell splits at an anchored pattern at its end of the word, but also wherever the
+  // pattern's text, anchor included, stands inside it ("kitap-$a" is two words): both count.
+  for (std::size_t i = 0, n = breaks_.size(); i < n; ++i) {
+    std::string core = breaks_[i];
+    if (core.starts_with('^')) core.erase(0, 1);
+    if (core.ends_with('$')) core.pop_back();
+    if (!core.empty()) breaks_.push_back(core);
+  }
   for (const std::string& pattern : breaks_) addAll(allowed_, pattern);
 
   // Hunspell looks a word up in lower case and capitalised too: every character whose upper,
@@ -387,8 +392,11 @@ class DropWords::Checker {
   ~Checker() = default;
 
   bool IsWord(std::string_view variant) {
-    // Hunspell's marker of XML input, which spell() accepts whatever the dictionary.
-    if (variant == SPELL_XML) return false;
+    // Hunspell takes its marker of XML input for a word, also as a part split off at a break
+    // point; and it stops reading at a NUL. Either way it would not be checking this variant.
+    if (variant.find(SPELL_XML) != std::string_view::npos ||
+        variant.find('\0') != std::string_view::npos)
+      return false;
     if (!alphabet_.ToDictionaryEncoding(variant, word_)) return false;
     return hunspell_.spell(word_);
   }

@@ -89,7 +89,7 @@ class WordAlphabet {
   std::string encoding_ = "UTF-8";
   std::vector<std::uint64_t> letters_;  // characters of the dictionary's words, any case
   std::vector<std::uint64_t> allowed_;  // letters plus every character Hunspell may look past
-  std::vector<std::string> breaks_;     // BREAK patterns without their ^ and $ anchors
+  std::vector<std::string> breaks_;     // BREAK patterns, as written and without ^ and $
   bool exact_ = true;  // no IGNORE or ICONV: the word's characters reach the lookup unchanged
   std::unordered_map<std::uint32_t, char> encoder_;  // one-byte encodings only
 };

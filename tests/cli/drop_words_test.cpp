@@ -64,22 +64,23 @@ class DropWordsTest : public TempDirTest {
 
 TEST_F(DropWordsTest, TinyDictionaryDecidesAsHunspell) {
   struct Case {
-    const char* variant;
+    std::string_view variant;
     bool word;
   };
-  const Case cases[] = {{"kitap", true},       {"kitaplar", true},
-                        {"kalelar", false},  // suffix by flag only
-                        {"Kitap", true},       {"KİTAP", true},
-                        {"KITAP", false},  // Turkish capitals
-                        {"Ankara", true},      {"ankara", false},
-                        {"kitp", false},       {"kitap.", true},
-                        {" kitap", true},      {"kitap ", false},  // dots, spaces
-                        {"kit.ap", false},     {"kitap1", false},
-                        {"kit,ap", false},     {"kitap-kale", true},
-                        {"kitap-kitp", false}, {"123", true},  // break, numbers
-                        {"1.5", true},         {"", true},
-                        {"<?xml?>", false},  // Hunspell's marker
-                        {"...", true},         {"kit\xC3\xA2p", false}};
+  using namespace std::string_view_literals;
+  // clang-format off
+  const Case cases[] = {
+      {"kitap", true},       {"kitaplar", true},     {"kalelar", false},  // a suffix by flag only
+      {"Kitap", true},       {"KİTAP", true},        {"KITAP", false},    // Turkish capitals
+      {"Ankara", true},      {"ankara", false},      {"kitp", false},
+      {"kitap.", true},      {" kitap", true},       {"kitap ", false},   // what Hunspell trims
+      {"kit.ap", false},     {"kitap1", false},      {"kit,ap", false},
+      {"kitap-kale", true},  {"kitap-kitp", false},  {"kale-$kitap", true},  // break points
+      {"123", true},         {"1.5", true},          {"", true},           // numbers, nothing
+      {"...", true},         {"kit\xC3\xA2p", false},                      // a letter no word has
+      {"<?xml?>", false},    {"kale-<?xml?>", false}, {"kitap\0x"sv, false},  // XML marker, NUL
+  };
+  // clang-format on
   DropWords filter(Tiny(), "", 1);
   const typogen::WordAlphabet alphabet(Tiny());
   std::vector<std::string> variants;
