@@ -66,12 +66,17 @@ def peak_kb(cmd, env=None):
     return int(res.stderr.strip().splitlines()[-1])
 
 
-def cpu_seconds(cmd, env=None):
-    """User plus system seconds of one run of a shell command, its children included."""
-    res = subprocess.run(["/usr/bin/time", "-f", "%U %S", "sh", "-c", cmd], env=env, check=True,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    user, system = res.stderr.strip().splitlines()[-1].split()
-    return float(user) + float(system)
+def timed_run(cmd, env=None):
+    """Wall seconds and processor seconds (user plus system, the command's children included)
+    of one run of a shell command."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(["sh", "-c", cmd], env=env)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise SystemExit(f"run_bench: '{cmd}' exited with {proc.returncode}")
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def line_count(path):
@@ -153,25 +158,35 @@ class Bench:
         self.figures["dedupe"] = fig
 
     def bench_dropwords(self):
-        runs = self.runs(3, 1)
-        log(f"combo --drop-words on 20,000 words against combo | hunspell -d tr_TR -G, {runs} runs")
+        runs = self.runs(5, 2)
+        log(f"combo --drop-words on 20,000 words against combo | hunspell -d tr_TR -G, "
+            f"{runs} runs each, alternating")
         words = self.words[20_000]
-        drop = f"{self.typogen} combo --drop-words {words}"
-        t_drop, t_pipe = hyperfine(
-            [f"{drop} > /dev/null",
-             f"{self.typogen} combo {words} | hunspell -d tr_TR -G > /dev/null"],
-            runs, 0, env=self.env_tr)
+        drop = f"{self.typogen} combo --drop-words {words} > /dev/null"
+        pipe = f"{self.typogen} combo {words} | hunspell -d tr_TR -G > /dev/null"
+        # Alternating runs, so that a change in the machine's load falls on both alike (the two
+        # take tens of seconds; the machine may be shared).
+        drop_runs, pipe_runs = [], []
+        timed_run(drop, self.env_tr)  # warm-up: the dictionary into the page cache
+        for _ in range(runs):
+            drop_runs.append(timed_run(drop, self.env_tr))
+            pipe_runs.append(timed_run(pipe, self.env_tr))
+        t_drop = median(w for w, _ in drop_runs)
+        t_pipe = median(w for w, _ in pipe_runs)
+        ratio = median(d[0] / p[0] for d, p in zip(drop_runs, pipe_runs))
+        cpu_drop = median(c for _, c in drop_runs)
+        cpu_pipe = median(c for _, c in pipe_runs)
         variants = line_count(self.combo[20_000])
         kept_path = os.path.join(self.data, "combo-drop-words-20000.txt")
         with open(kept_path, "wb") as out:
             run([self.typogen, "combo", "--drop-words", words], stdout=out, env=self.env_tr)
         cores = len(os.sched_getaffinity(0))
-        cpu = cpu_seconds(f"{drop} > /dev/null", self.env_tr)
         self.figures["dropwords"] = {
-            "typogen_s": t_drop, "hunspell_s": t_pipe, "ratio": t_drop / t_pipe,
+            "typogen_s": t_drop, "hunspell_s": t_pipe, "ratio": ratio,
             "variants": variants, "kept": line_count(kept_path), "cores": cores,
-            "per_core_per_s": variants / (t_drop * cores), "cpu_s": cpu,
-            "per_cpu_s": variants / cpu, "peak_kb": peak_kb(f"{drop} > /dev/null", self.env_tr)}
+            "per_core_per_s": variants / (t_drop * cores), "cpu_s": cpu_drop,
+            "hunspell_cpu_s": cpu_pipe, "per_cpu_s": variants / cpu_drop,
+            "peak_kb": peak_kb(drop, self.env_tr)}
 
     def window_once(self, mode, words):
         env = dict(self.env_tr, QT_QPA_PLATFORM="offscreen")
@@ -395,7 +410,9 @@ def other_figures(f):
     if w:
         out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "
                    f"checked per second per core ({w['cores']} cores, wall time); "
-                   f"{w['per_cpu_s'] / 1e3:.0f} k per second of processor time; "
+                   f"{w['per_cpu_s'] / 1e3:.0f} k per second of processor time "
+                   f"({fmt_s(w['cpu_s'])} of it, against {fmt_s(w['hunspell_cpu_s'])} for the "
+                   f"pipe); "
                    f"{w['variants'] - w['kept']:,} of {w['variants']:,} variants left out; "
                    f"peak memory {w['peak_kb'] / 1024:.0f} MB.")
     for n in (10_000, 100_000):
