@@ -9,12 +9,13 @@ SUDO      := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 CONFIGURE := ./scripts/configure
 
 # typogen and the library; with the window, what building and running it needs.
-CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev
+CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libhunspell-dev
 APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation \
                 fonts-wine
 # The tests, and the checkers and tools some of them run (the Debian package test among them).
 TEST_DEPS    := libgtest-dev libgmock-dev desktop-file-utils appstream binutils-mingw-w64-i686 \
-                man-db dpkg-dev file python3 bash-completion
+                man-db dpkg-dev file python3 bash-completion \
+                hunspell-tr
 # The Debian package and its lint.
 PACKAGE_DEPS := dpkg-dev file lintian
 
@@ -107,7 +108,7 @@ sanitize:
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_DEPS    := clang libclang-rt-dev
-FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer
+FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer drop_words_fuzzer
 
 .PHONY: fuzz
 fuzz:
@@ -125,7 +126,7 @@ fuzz:
 
 # Benchmarks (see bench/): a Release build with the benchmarks, the tr_TR.UTF-8 locale for the
 # sort peer, then every comparison side by side; prints the table and writes bench/RESULTS.md.
-BENCH_DEPS := libbenchmark-dev hyperfine hunspell-tr dnstwist python3 locales time xvfb \
+BENCH_DEPS := libbenchmark-dev hyperfine hunspell hunspell-tr dnstwist python3 locales time xvfb \
               xdotool xclip
 
 .PHONY: bench
