@@ -11,7 +11,7 @@ CONFIGURE := ./scripts/configure
 # typogen and the library; with the window, what building and running it needs.
 # gettext compiles typogen's message catalogs; Qt's LinguistTools the window's own, and Qt's and
 # QScintilla's catalogs translate the window's platform texts.
-CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev gettext
+CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libhunspell-dev gettext
 APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation \
                 fonts-wine qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
                 libqscintilla2-qt6-l10n
@@ -19,7 +19,8 @@ APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts
 # locales and libc-l10n: the tr_TR.UTF-8 locale and the C library's Turkish messages, under
 # which the tests check typogen's Turkish.
 TEST_DEPS    := libgtest-dev libgmock-dev desktop-file-utils appstream binutils-mingw-w64-i686 \
-                man-db dpkg-dev file python3 bash-completion locales libc-l10n
+                man-db dpkg-dev file python3 bash-completion locales libc-l10n \
+                hunspell-tr
 # The Debian package and its lint.
 PACKAGE_DEPS := dpkg-dev file lintian
 
@@ -121,7 +122,7 @@ sanitize:
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_DEPS    := clang libclang-rt-dev
-FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer
+FUZZERS      := generators_fuzzer dedupe_fuzzer typogen_input_fuzzer drop_words_fuzzer
 
 .PHONY: fuzz
 fuzz:
@@ -139,7 +140,7 @@ fuzz:
 
 # Benchmarks (see bench/): a Release build with the benchmarks, the tr_TR.UTF-8 locale for the
 # sort peer, then every comparison side by side; prints the table and writes bench/RESULTS.md.
-BENCH_DEPS := libbenchmark-dev hyperfine hunspell-tr dnstwist python3 locales time xvfb \
+BENCH_DEPS := libbenchmark-dev hyperfine hunspell hunspell-tr dnstwist python3 locales time xvfb \
               xdotool xclip
 
 .PHONY: bench

@@ -2,7 +2,7 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,dnstwist,dedupe,bounded,window,xvfb,micro] [--no-write]
+                    [--only typogen,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro] [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
 reference, and reported as a ratio against its goal. --json saves the figures; --before names a
@@ -33,6 +33,7 @@ GOALS = {
     "dedupe": ("typogen dedupe / sort -f -u (20,000 words)", "<=", 0.25),
     "bounded": ("typogen dedupe -S 16M / sort -f -u -S 16M (20,000 words)", "<=", 0.25),
     "bounded_memory": ("peak memory with -S 16M (MB)", "<=", 40.0),
+    "dropwords": ("typogen combo --drop-words / typogen combo | hunspell -d tr_TR -G", "<=", 0.5),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
     "xvfb": ("Xvfb click to xclip -o done (s)", "<=", 1.0),
@@ -66,6 +67,19 @@ def peak_kb(cmd, env=None):
     res = subprocess.run(["/usr/bin/time", "-f", "%M", "sh", "-c", cmd], env=env, check=True,
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     return int(res.stderr.strip().splitlines()[-1])
+
+
+def timed_run(cmd, env=None):
+    """Wall seconds and processor seconds (user plus system, the command's children included)
+    of one run of a shell command."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(["sh", "-c", cmd], env=env)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise SystemExit(f"run_bench: '{cmd}' exited with {proc.returncode}")
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def line_count(path):
@@ -178,6 +192,36 @@ class Bench:
             "combo_u_s": hyperfine([f"{combo_u} > /dev/null"], runs, 0, env=self.env_tr)[0],
         }
         os.rmdir(tmp)  # the runs have no names: nothing may be left in it
+    def bench_dropwords(self):
+        runs = self.runs(5, 2)
+        log(f"combo --drop-words on 20,000 words against combo | hunspell -d tr_TR -G, "
+            f"{runs} runs each, alternating")
+        words = self.words[20_000]
+        drop = f"{self.typogen} combo --drop-words {words} > /dev/null"
+        pipe = f"{self.typogen} combo {words} | hunspell -d tr_TR -G > /dev/null"
+        # Alternating runs, so that a change in the machine's load falls on both alike (the two
+        # take tens of seconds; the machine may be shared).
+        drop_runs, pipe_runs = [], []
+        timed_run(drop, self.env_tr)  # warm-up: the dictionary into the page cache
+        for _ in range(runs):
+            drop_runs.append(timed_run(drop, self.env_tr))
+            pipe_runs.append(timed_run(pipe, self.env_tr))
+        t_drop = median(w for w, _ in drop_runs)
+        t_pipe = median(w for w, _ in pipe_runs)
+        ratio = median(d[0] / p[0] for d, p in zip(drop_runs, pipe_runs))
+        cpu_drop = median(c for _, c in drop_runs)
+        cpu_pipe = median(c for _, c in pipe_runs)
+        variants = line_count(self.combo[20_000])
+        kept_path = os.path.join(self.data, "combo-drop-words-20000.txt")
+        with open(kept_path, "wb") as out:
+            run([self.typogen, "combo", "--drop-words", words], stdout=out, env=self.env_tr)
+        cores = len(os.sched_getaffinity(0))
+        self.figures["dropwords"] = {
+            "typogen_s": t_drop, "hunspell_s": t_pipe, "ratio": ratio,
+            "variants": variants, "kept": line_count(kept_path), "cores": cores,
+            "per_core_per_s": variants / (t_drop * cores), "cpu_s": cpu_drop,
+            "hunspell_cpu_s": cpu_pipe, "per_cpu_s": variants / cpu_drop,
+            "peak_kb": peak_kb(drop, self.env_tr)}
 
     def window_once(self, mode, words):
         env = dict(self.env_tr, QT_QPA_PLATFORM="offscreen")
@@ -368,6 +412,12 @@ def summary_rows(f):
         rows.append(("peak memory, combo -u -S 16M (20,000 words)",
                      f"{b['combo_u_peak_kb'] / 1024:.0f} MB ({fmt_s(b['combo_u_s'])})",
                      "16 MB + 24 MB", "bounded_memory", b["combo_u_peak_kb"] / 1024))
+    w = f.get("dropwords")
+    if w:
+        rows.append((f"combo --drop-words, 20,000 words ({w['variants']:,} variants)",
+                     fmt_s(w["typogen_s"]),
+                     f"combo piped to hunspell -G {fmt_s(w['hunspell_s'])}",
+                     "dropwords", w["ratio"]))
     for n in (10_000, 100_000):
         w = f.get(f"window_{n}")
         if w:
@@ -407,6 +457,15 @@ def other_figures(f):
         out.append(f"- typogen dedupe: peak memory {d['typogen_peak_kb'] / 1024:.0f} MB on the "
                    f"20,000-word output; on the 100,000-word output {fmt_s(d['typogen_100k_s'])}"
                    f", peak {d['typogen_100k_peak_kb'] / 1024:.0f} MB.")
+    w = f.get("dropwords")
+    if w:
+        out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "
+                   f"checked per second per core ({w['cores']} cores, wall time); "
+                   f"{w['per_cpu_s'] / 1e3:.0f} k per second of processor time "
+                   f"({fmt_s(w['cpu_s'])} of it, against {fmt_s(w['hunspell_cpu_s'])} for the "
+                   f"pipe); "
+                   f"{w['variants'] - w['kept']:,} of {w['variants']:,} variants left out; "
+                   f"peak memory {w['peak_kb'] / 1024:.0f} MB.")
     for n in (10_000, 100_000):
         w = f.get(f"window_{n}")
         if w:
@@ -470,14 +529,14 @@ def main():
     ap.add_argument("--quick", action="store_true")
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
-    ap.add_argument("--only", default="typogen,dnstwist,dedupe,bounded,window,xvfb,micro")
+    ap.add_argument("--only", default="typogen,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
 
     if not subprocess.run(f"locale -a | grep -qi '^tr_TR.utf-\\?8$'", shell=True).returncode == 0:
         raise SystemExit(f"run_bench: the {TR_LOCALE} locale is missing (make bench makes it)")
-    for tool in ("hyperfine", "Xvfb", "xdotool", "xclip", "/usr/bin/time"):
+    for tool in ("hyperfine", "Xvfb", "xdotool", "xclip", "/usr/bin/time", "hunspell"):
         if not shutil.which(tool):
             raise SystemExit(f"run_bench: {tool} is missing (make bench installs it)")
 
@@ -488,6 +547,7 @@ def main():
     only = args.only.split(",")
     steps = [("typogen", bench.bench_typogen), ("dnstwist", bench.bench_dnstwist),
              ("dedupe", bench.bench_dedupe), ("bounded", bench.bench_bounded),
+             ("dropwords", bench.bench_dropwords),
              ("window", bench.bench_window),
              ("xvfb", bench.bench_xvfb), ("micro", bench.bench_micro)]
     for name, step in steps:

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "cli/drop_words.h"
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "cli/sort_memory.h"
@@ -21,6 +22,7 @@ enum LongOption : int {
   kOptFormat,
   kOptBufferSize,
   kOptTemporaryDirectory,
+  kOptDropWords,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
@@ -33,6 +35,7 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, kOptFormat},
     {"buffer-size", required_argument, nullptr, kOptBufferSize},
     {"temporary-directory", required_argument, nullptr, kOptTemporaryDirectory},
+    {"drop-words", optional_argument, nullptr, kOptDropWords},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -139,6 +142,11 @@ Options ParseArguments(const std::vector<std::string>& args) {
         options.format = *format;
         break;
       }
+      case kOptDropWords:
+        if (optarg != nullptr && *optarg == '\0')
+          throw UsageError(_("option '--drop-words=' needs a dictionary after '='"));
+        options.dropWords = optarg != nullptr ? optarg : std::string(kDefaultDictionary);
+        break;
       default:
         BadOption(c, argv.data());
     }
@@ -146,6 +154,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
 
   if (optind >= argc) throw UsageError(_("no kind given"));
   ParseKindList(argv[optind], options);
+  if (options.action == Options::Action::Dedupe && options.dropWords)
+    throw UsageError(_("option '--drop-words' applies to typos, not to dedupe"));
   options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
   // dedupe's lines are not typos: they have no word, kind or position to write.
   if (options.action == Options::Action::Dedupe && options.format != OutputFormat::Lines)

@@ -22,6 +22,7 @@ struct Options {
   OutputFormat format = OutputFormat::Lines;      // -f: kinds only; dedupe writes lines
   std::optional<std::size_t> bufferSize;          // -S: memory to sort in (dedupe, -u)
   std::optional<std::string> temporaryDirectory;  // -T: where sorted runs go when it is full
+  std::optional<std::string> dropWords;           // --drop-words: the dictionary's name or path
 };
 
 // A command line that cannot be run; what() is the one-line problem, without the program name.

@@ -1,5 +1,7 @@
 #include "cli/bounded_sort.h"
 
+#include <optional>
+
 #include "cli/input_stream.h"
 #include "cli/sort_memory.h"
 #include "typo/external_dedupe.h"
@@ -31,11 +33,13 @@ int DedupeInput(const Options& options, InputSource& in, const typo::LineCollato
 }
 
 void GenerateSorted(const Options& options, std::string_view text, const typo::NeighbourTable& dic,
-                    std::uint64_t expectedBytes, const typo::LineCollator& collator,
-                    typo::BlockSink& out) {
+                    std::uint64_t expectedBytes, DropWords* filter,
+                    const typo::LineCollator& collator, typo::BlockSink& out) {
   typo::ExternalDedupe dedupe = MakeDedupe(options, collator, expectedBytes);
   {
-    typo::VariantWriter writer(dedupe);
+    std::optional<DropWordsSink> stage;  // real words leave before the sort
+    if (filter) stage.emplace(*filter, dedupe);
+    typo::VariantWriter writer(stage ? static_cast<typo::BlockSink&>(*stage) : dedupe);
     for (const typo::TypoKind kind : options.kinds)
       typo::Generator{kind, &dic}.Generate(text, writer);
     writer.Flush();

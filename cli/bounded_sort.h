@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/arguments.h"
+#include "cli/drop_words.h"
 #include "cli/typogen_main.h"
 #include "typo/line_collator.h"
 #include "typo/neighbour_table.h"
@@ -18,9 +19,10 @@ namespace typogen {
 int DedupeInput(const Options& options, InputSource& in, const typo::LineCollator& collator,
                 typo::BlockSink& out, std::string& err);
 
-// -u: the variants of `text` (about `expectedBytes` of them) sorted, one of each group.
+// -u: the variants of `text` (about `expectedBytes` of them) sorted, one of each group; with a
+// `filter`, only those it keeps.
 void GenerateSorted(const Options& options, std::string_view text, const typo::NeighbourTable& dic,
-                    std::uint64_t expectedBytes, const typo::LineCollator& collator,
-                    typo::BlockSink& out);
+                    std::uint64_t expectedBytes, DropWords* filter,
+                    const typo::LineCollator& collator, typo::BlockSink& out);
 
 }  // namespace typogen

@@ -281,8 +281,12 @@ void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine) {
 }
 
 void Generate(std::span<const TypoKind> kinds, const typo::NeighbourTable& dic,
-              std::string_view text, typo::AnnotatedSink& out) {
-  for (const TypoKind kind : kinds) typo::GenerateAnnotatedText({kind, &dic}, text, out);
+              std::string_view text, DropWords* filter, typo::AnnotatedSink& out) {
+  std::optional<DropWordsRecordSink> stage;
+  if (filter) stage.emplace(*filter, out);
+  typo::AnnotatedSink& sink = stage ? static_cast<typo::AnnotatedSink&>(*stage) : out;
+  for (const TypoKind kind : kinds) typo::GenerateAnnotatedText({kind, &dic}, text, sink);
+  if (stage) stage->Flush();
 }
 
 // Every record of a run, kept for sorting: the variants' text, and per variant its origin.
@@ -336,14 +340,15 @@ class RecordStore final : public typo::AnnotatedSink {
 }  // namespace
 
 void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
-                   const typo::NeighbourTable& dic, std::string_view text, typo::BlockSink& out) {
+                   const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
+                   typo::BlockSink& out) {
   switch (format) {
     case OutputFormat::Lines:
       throw std::logic_error("lines are written by typogen's own generate path");
     case OutputFormat::Csv:
     case OutputFormat::Jsonl: {
       const auto writer = MakeRecordWriter(format, out);
-      Generate(kinds, dic, text, *writer);
+      Generate(kinds, dic, text, filter, *writer);
       writer->Finish();
       return;
     }
@@ -352,7 +357,7 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
       CheckMemory(size, SynonymMap::kBytesPerVariant);
       SynonymMap map;
       map.Reserve(size);
-      Generate(kinds, dic, text, map);
+      Generate(kinds, dic, text, filter, map);
       map.Write(out);
       return;
     }
@@ -360,7 +365,7 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
 }
 
 void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
-                         const typo::NeighbourTable& dic, std::string_view text,
+                         const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
                          const typo::LineCollator& collator, typo::BlockSink& out) {
   const typo::OutputSize size = Measure(kinds, dic, text);
   switch (format) {
@@ -370,7 +375,7 @@ void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
     case OutputFormat::Jsonl: {
       CheckMemory(size, 120);
       RecordStore store(size);
-      Generate(kinds, dic, text, store);
+      Generate(kinds, dic, text, filter, store);
       const auto writer = MakeRecordWriter(format, out);
       store.WriteSorted(collator, *writer);
       writer->Finish();
@@ -380,7 +385,7 @@ void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
       CheckMemory(size, SynonymMap::kBytesPerVariant + 40);
       SynonymMap map;
       map.Reserve(size);
-      Generate(kinds, dic, text, map);
+      Generate(kinds, dic, text, filter, map);
       map.WriteSorted(collator, out);
       return;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/drop_words.h"
 #include "typo/annotated_variants.h"
 #include "typo/dedupe.h"
 #include "typo/variant_writer.h"
@@ -36,15 +37,16 @@ void AppendSynonymTerm(std::string& out, std::string_view term);
 // jsonl or synonyms; std::logic_error for lines). csv and jsonl stream in blocks; synonyms
 // holds the map of distinct variants to their words until the end (about 50 bytes a distinct
 // variant besides its text). Throws std::runtime_error, before writing anything, when the
-// result needs more memory than half the machine has.
+// result needs more memory than half the machine has. With a `filter`, only the variants it keeps.
 void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
-                   const typo::NeighbourTable& dic, std::string_view text, typo::BlockSink& out);
+                   const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
+                   typo::BlockSink& out);
 
 // The same sorted by variant in `collator`'s order, one record of each group of variants that
 // differ only in case: the first (csv, jsonl), or, for synonyms, one line for the group under
 // its first variant, with all the group's words. Holds the whole result in memory.
 void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
-                         const typo::NeighbourTable& dic, std::string_view text,
+                         const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
                          const typo::LineCollator& collator, typo::BlockSink& out);
 
 }  // namespace typogen

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "cli/arguments.h"
 #include "cli/bounded_sort.h"
+#include "cli/drop_words.h"
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "cli/output_format.h"
@@ -134,27 +136,41 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   if (const int rc = ReadInput(options.files, in, text, err); rc != kExitOk) return rc;
 
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
+  typo::OutputSize size;
+  if (options.removeDuplicates || options.dropWords)
+    for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
+  // --drop-words: a stage between the generators and the output or the sort.
+  std::unique_ptr<DropWords> filter;
+  if (options.dropWords) {
+    try {
+      filter = OpenDropWords(*options.dropWords, text, size.lines);
+    } catch (const DictionaryError& e) {
+      err += std::string("typogen: ") + e.what() + "\n";
+      return kExitNoInput;
+    }
+  }
+
   if (options.format != OutputFormat::Lines) {
     if (!options.removeDuplicates) {
-      WriteVariants(options.format, options.kinds, dic, text, out);
+      WriteVariants(options.format, options.kinds, dic, text, filter.get(), out);
     } else {
       const auto collator = UserCollator(err);
-      WriteSortedVariants(options.format, options.kinds, dic, text, *collator, out);
+      WriteSortedVariants(options.format, options.kinds, dic, text, filter.get(), *collator, out);
     }
     return kExitOk;
   }
   if (!options.removeDuplicates) {
     // Streams: only one block of output is in memory at a time.
-    typo::VariantWriter writer(out);
+    std::optional<DropWordsSink> stage;
+    if (filter) stage.emplace(*filter, out);
+    typo::VariantWriter writer(stage ? static_cast<typo::BlockSink&>(*stage) : out);
     for (const TypoKind kind : options.kinds) typo::Generator{kind, &dic}.Generate(text, writer);
     writer.Flush();
     return kExitOk;
   }
 
-  typo::OutputSize size;
-  for (const TypoKind kind : options.kinds) size += typo::Generator{kind, &dic}.MeasureText(text);
   const auto collator = UserCollator(err);
-  GenerateSorted(options, text, dic, size.bytes, *collator, out);
+  GenerateSorted(options, text, dic, size.bytes, filter.get(), *collator, out);
   return kExitOk;
 }
 
@@ -327,6 +343,12 @@ std::string Usage() {
   s +=
       _("  -T, --temporary-directory=DIR\n"
         "                           put those files in DIR (default: $TMPDIR, else /tmp)\n");
+  // TRANSLATORS: tr_TR, DICPATH and /usr/share/hunspell are names and stay as they are.
+  s +=
+      _("      --drop-words[=DICT]  leave out the typos that are real words: those the Hunspell\n"
+        "                           dictionary DICT accepts (default tr_TR; a name looked up\n"
+        "                           in DICPATH and /usr/share/hunspell, or a path to a .dic\n"
+        "                           file) and those equal to an input line\n");
   s += _("  -h, --help               show this help and exit\n");
   s += _("      --version            show the version and exit\n");
   s += "\n";
@@ -339,7 +361,7 @@ std::string Usage() {
         "   0  success\n"
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8, or has a line too long to sort\n"
-        "  66  an input file is missing or unreadable\n"
+        "  66  an input file or the dictionary is missing or unreadable\n"
         "  70  an unexpected failure (out of memory, a result of -u with a --format, or of\n"
         "      synonyms, too big to hold in memory)\n"
         "  74  writing the output or a temporary file failed (a full temporary folder)\n"

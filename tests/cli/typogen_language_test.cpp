@@ -127,6 +127,8 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
       {{}, "tür verilmedi"},
       {{"missing", "-f", "xml"}, "geçersiz biçim 'xml' (lines, csv, jsonl ya da synonyms)"},
       {{"dedupe", "-S", "lots"}, "geçersiz arabellek boyutu 'lots'"},
+      {{"dedupe", "--drop-words"},
+       "'--drop-words' seçeneği dedupe için değil, yazım hataları için geçerlidir"},
   };
   for (const Case& c : cases) {
     const Outcome r = Typogen(kTurkish, c.args);

@@ -374,29 +374,32 @@ TEST_P(BadArguments, Exit2WithOneLineAndAPointerToHelp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typogen, BadArguments,
-    ::testing::Values(UsageCase{{}, "no kind given"}, UsageCase{{"-u"}, "no kind given"},
-                      UsageCase{{"typo"}, "unknown kind 'typo'"},
-                      UsageCase{{"Missing", "x.txt"}, "unknown kind 'Missing'"},
-                      UsageCase{{"missing,typo"}, "unknown kind 'typo'"},
-                      UsageCase{{"missing,wrong-key,missing"}, "kind 'missing' given twice"},
-                      UsageCase{{"missing,combo"}, "'combo' cannot be combined with other kinds"},
-                      UsageCase{{"dedupe,missing"}, "'dedupe' cannot be combined with other kinds"},
-                      UsageCase{{"missing,"}, "empty kind in 'missing,'"},
-                      UsageCase{{",missing"}, "empty kind in ',missing'"},
-                      UsageCase{{"missing", "-x"}, "invalid option -- 'x'"},
-                      UsageCase{{"missing", "-ux"}, "invalid option -- 'x'"},
-                      UsageCase{{"--unique", "missing"}, "unrecognized option '--unique'"},
-                      UsageCase{{"missing", "--remove-duplicates=yes"},
-                                "option '--remove-duplicates' doesn't allow an argument"},
-                      UsageCase{{"missing", "--help=x"},
-                                "option '--help' doesn't allow an argument"},
-                      UsageCase{{"missing", "-f", "xml"},
-                                "invalid format 'xml' (lines, csv, jsonl or synonyms)"},
-                      UsageCase{{"--format=CSV", "missing"},
-                                "invalid format 'CSV' (lines, csv, jsonl or synonyms)"},
-                      UsageCase{{"missing", "--format"}, "option '--format' requires an argument"},
-                      UsageCase{{"missing", "-f"}, "option requires an argument -- 'f'"},
-                      UsageCase{{"dedupe", "-f", "csv"}, "dedupe writes lines only, not csv"}));
+    ::testing::Values(
+        UsageCase{{}, "no kind given"}, UsageCase{{"-u"}, "no kind given"},
+        UsageCase{{"typo"}, "unknown kind 'typo'"},
+        UsageCase{{"Missing", "x.txt"}, "unknown kind 'Missing'"},
+        UsageCase{{"missing,typo"}, "unknown kind 'typo'"},
+        UsageCase{{"missing,wrong-key,missing"}, "kind 'missing' given twice"},
+        UsageCase{{"missing,combo"}, "'combo' cannot be combined with other kinds"},
+        UsageCase{{"dedupe,missing"}, "'dedupe' cannot be combined with other kinds"},
+        UsageCase{{"missing,"}, "empty kind in 'missing,'"},
+        UsageCase{{",missing"}, "empty kind in ',missing'"},
+        UsageCase{{"missing", "-x"}, "invalid option -- 'x'"},
+        UsageCase{{"missing", "-ux"}, "invalid option -- 'x'"},
+        UsageCase{{"--unique", "missing"}, "unrecognized option '--unique'"},
+        UsageCase{{"missing", "--remove-duplicates=yes"},
+                  "option '--remove-duplicates' doesn't allow an argument"},
+        UsageCase{{"missing", "--help=x"}, "option '--help' doesn't allow an argument"},
+        UsageCase{{"missing", "-f", "xml"}, "invalid format 'xml' (lines, csv, jsonl or synonyms)"},
+        UsageCase{{"--format=CSV", "missing"},
+                  "invalid format 'CSV' (lines, csv, jsonl or synonyms)"},
+        UsageCase{{"missing", "--format"}, "option '--format' requires an argument"},
+        UsageCase{{"missing", "-f"}, "option requires an argument -- 'f'"},
+        UsageCase{{"dedupe", "-f", "csv"}, "dedupe writes lines only, not csv"},
+        UsageCase{{"missing", "--drop-words="},
+                  "option '--drop-words=' needs a dictionary after '='"},
+        UsageCase{{"dedupe", "--drop-words"},
+                  "option '--drop-words' applies to typos, not to dedupe"}));
 
 TEST(Typogen, OptionsGoAnywhereAndDoubleDashEndsThem) {
   const std::string sorted = "bok\nboo\nook\n";
@@ -535,6 +538,88 @@ struct Exit {
 std::string Slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// --drop-words
+
+TEST_F(TypogenFiles, DropWordsLeavesOutWordsAndInputLines) {
+  File("xx_XX.aff", "SET UTF-8\nLANG tr_TR\n");
+  const std::string dic = File("xx_XX.dic", "2\nkita\nkit\n");
+  const ScopedEnv dicpath("DICPATH", dir_.c_str());
+  // kitp is an input line, kita and kit are words.
+  const std::string kept = "itap\nktap\nkiap\nitp\nktp\nkip\n";
+  for (const Args& args :
+       {Args{"missing", "--drop-words=xx_XX"}, Args{"--drop-words=" + dic, "missing"},
+        Args{"missing", "-", "--drop-words=" + dir_.string() + "/xx_XX"}}) {
+    const Result r = RunTypogen(args, "kitap\nkitp\n");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, kept) << args.back();
+  }
+  // With -u the words leave before the sort.
+  const Result r = RunTypogen({"missing", "-u", "--drop-words=xx_XX"}, "kitap\nkitp\n");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, RunTypogen({"dedupe"}, kept).out);
+}
+
+TEST_F(TypogenFiles, DropWordsLeavesOutTheRecordsOfWordsInEveryFormat) {
+  File("xx_XX.aff", "SET UTF-8\nLANG tr_TR\n");
+  File("xx_XX.dic", "2\nkita\nkit\n");
+  const ScopedEnv dicpath("DICPATH", dir_.c_str());
+  const std::string input = "kitap\nkitp\n";
+  // The records of the run without the filter, but those of kita and kit (words) and kitp (an
+  // input line): a record's variant leads its line in every format.
+  auto withoutWords = [](const std::string& text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      bool word = false;
+      for (const std::string v : {"kita", "kit", "kitp"})
+        for (const std::string lead : {v + ",", "{\"variant\":\"" + v + "\"", v + " =>"})
+          word = word || line.starts_with(lead);
+      if (!word) kept += line + "\n";
+    }
+    return kept;
+  };
+  for (const std::string format : {"csv", "jsonl", "synonyms"}) {
+    for (const bool unique : {false, true}) {
+      Args plain = {"missing", "-f", format},
+           dropped = {"missing", "--drop-words=xx_XX", "-f", format};
+      if (unique) {
+        plain.push_back("-u");
+        dropped.push_back("-u");
+      }
+      const Result r = RunTypogen(dropped, input);
+      EXPECT_EQ(r.rc, 0) << r.err;
+      EXPECT_EQ(r.out, withoutWords(RunTypogen(plain, input).out)) << format << unique;
+    }
+  }
+}
+
+TEST(Typogen, DropWordsUsesTheTurkishDictionaryByDefault) {
+  const ScopedEnv dicpath("DICPATH", nullptr);
+  const Result r = RunTypogen({"missing", "--drop-words"}, "kalem\n");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "klem\nkaem\nkalm\n");  // alem and kale are words
+}
+
+TEST_F(TypogenFiles, DropWordsWithoutItsDictionaryExits66) {
+  const ScopedEnv dicpath("DICPATH", dir_.c_str());
+  for (const Args& args :
+       {Args{"combo", "--drop-words=zz_ZZ"}, Args{"combo", "-u", "--drop-words=zz_ZZ"}}) {
+    const Result r = RunTypogen(args, "kitap\n");
+    EXPECT_EQ(r.rc, 66);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(
+        r.err.starts_with("typogen: no Hunspell dictionary named 'zz_ZZ' in " + dir_.string()))
+        << r.err;
+    EXPECT_NE(r.err.find("hunspell-zz"), std::string::npos) << r.err;
+  }
+  const Result r = RunTypogen({"combo", "--drop-words=" + Path("none.dic")}, "kitap\n");
+  EXPECT_EQ(r.rc, 66);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "typogen: cannot read the dictionary file " + Path("none.aff") +
+                       ": No such file or directory\n");
 }
 
 TEST_F(TypogenFiles, BinaryPipesStandardInputToStandardOutput) {
