@@ -64,14 +64,31 @@ std::string MemoLines::Get(std::size_t i) const {
   return line;
 }
 
-std::string MemoLines::Text() const {
+// The whole text in place: the character pointer gives Scintilla's buffer itself, with its gap
+// moved to the end.
+std::string_view MemoLines::Buffer() const {
   const auto len = Length();
-  // The character pointer gives Scintilla's buffer itself: one copy, straight into the result.
+  if (len == 0) return {};
   const auto* p =
       static_cast<const char*>(box_.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
-  std::string text(p, len);
+  // Moving the gap may need memory; Scintilla reports a failure as a null pointer.
+  if (!p) {
+    box_.SendScintilla(Sci::SCI_SETSTATUS, 0UL);
+    throw std::bad_alloc();
+  }
+  return {p, static_cast<std::size_t>(len)};
+}
+
+std::string MemoLines::Text() const {
+  std::string text(Buffer());
   if (text.find('\r') != std::string::npos) text = typo::NormalizeLineEnds(text);
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  return text;
+}
+
+std::optional<std::string_view> MemoLines::TextView() const {
+  const std::string_view text = Buffer();
+  if (text.find('\r') != std::string_view::npos) return std::nullopt;
   return text;
 }
 
@@ -121,6 +138,10 @@ void MemoLines::Prepare(const typo::OutputSize& incoming, bool replacing) {
   if (after.bytes > kMaxBytes || Footprint(after) > budget_)
     throw std::runtime_error(typo::OversizeMessage(incoming, Footprint(after), kWhere));
   reserve_ = std::max(reserve_, after.bytes);
+}
+
+void MemoLines::ExpectBytes(std::uint64_t bytes) {
+  reserve_ = std::max(reserve_, Length() + bytes);
 }
 
 // A run appends its output a block at a time. Left to itself, Scintilla grows its buffer by a
