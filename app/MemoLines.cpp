@@ -30,8 +30,9 @@ std::uint64_t MemoLines::DefaultBudget() {
 //  - the document: B bytes of text (no style bytes) and 4 bytes per line start, plus up to a
 //    sixth more while the gap buffer grows, and for a moment the old buffer during a regrowth;
 //  - the run that fills it: the lines it hands over and the undo-free append, about B more;
-//  - a later duplicate removal of the box: a copy of the text and the result (2 B) and, per
-//    line, a view, a sort key and an index (about 80 bytes).
+//  - a later duplicate removal of the box: the result (B; another B for a copy of the text when
+//    its line breaks are not all LF) and, per line, a view, a sort key and an index (about 80
+//    bytes).
 // That is taken as 5 B + 96 L, and it must fit in the budget (half of the physical memory,
 // which leaves room for the other box and the rest of the system).
 std::uint64_t MemoLines::Footprint(const typo::OutputSize& size) {
