@@ -30,8 +30,9 @@ std::uint64_t MemoLines::DefaultBudget() {
 //  - the document: B bytes of text (no style bytes) and 4 bytes per line start, plus up to a
 //    sixth more while the gap buffer grows, and for a moment the old buffer during a regrowth;
 //  - the run that fills it: the lines it hands over and the undo-free append, about B more;
-//  - a later duplicate removal of the box: a copy of the text and the result (2 B) and, per
-//    line, a view, a sort key and an index (about 80 bytes).
+//  - a later duplicate removal of the box: the result (B; another B for a copy of the text when
+//    its line breaks are not all LF) and, per line, a view, a sort key and an index (about 80
+//    bytes).
 // That is taken as 5 B + 96 L, and it must fit in the budget (half of the physical memory,
 // which leaves room for the other box and the rest of the system).
 std::uint64_t MemoLines::Footprint(const typo::OutputSize& size) {
@@ -64,14 +65,31 @@ std::string MemoLines::Get(std::size_t i) const {
   return line;
 }
 
-std::string MemoLines::Text() const {
+// The whole text in place: the character pointer gives Scintilla's buffer itself, with its gap
+// moved to the end.
+std::string_view MemoLines::Buffer() const {
   const auto len = Length();
-  // The character pointer gives Scintilla's buffer itself: one copy, straight into the result.
+  if (len == 0) return {};
   const auto* p =
       static_cast<const char*>(box_.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
-  std::string text(p, len);
+  // Moving the gap may need memory; Scintilla reports a failure as a null pointer.
+  if (!p) {
+    box_.SendScintilla(Sci::SCI_SETSTATUS, 0UL);
+    throw std::bad_alloc();
+  }
+  return {p, static_cast<std::size_t>(len)};
+}
+
+std::string MemoLines::Text() const {
+  std::string text(Buffer());
   if (text.find('\r') != std::string::npos) text = typo::NormalizeLineEnds(text);
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  return text;
+}
+
+std::optional<std::string_view> MemoLines::TextView() const {
+  const std::string_view text = Buffer();
+  if (text.find('\r') != std::string_view::npos) return std::nullopt;
   return text;
 }
 
@@ -121,6 +139,10 @@ void MemoLines::Prepare(const typo::OutputSize& incoming, bool replacing) {
   if (after.bytes > kMaxBytes || Footprint(after) > budget_)
     throw std::runtime_error(typo::OversizeMessage(incoming, Footprint(after), kWhere));
   reserve_ = std::max(reserve_, after.bytes);
+}
+
+void MemoLines::ExpectBytes(std::uint64_t bytes) {
+  reserve_ = std::max(reserve_, Length() + bytes);
 }
 
 // A run appends its output a block at a time. Left to itself, Scintilla grows its buffer by a

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "typo/line_list.h"
 
@@ -17,6 +19,9 @@ class MemoLines : public typo::LineList {
   void Add(std::string_view s) override;
   void Clear() override;
   std::string Text() const override;
+  // Scintilla's own buffer, where its line breaks are all LF.
+  std::optional<std::string_view> TextView() const override;
+  void ExpectBytes(std::uint64_t bytes) override;
   void AddBlock(std::string_view block, std::uint64_t lines) override;
   // Throws the "Not enough memory" error when the box would outgrow its budget.
   void Prepare(const typo::OutputSize& incoming, bool replacing) override;
@@ -39,6 +44,7 @@ class MemoLines : public typo::LineList {
 
  private:
   std::uint64_t Length() const;
+  std::string_view Buffer() const;
   char LastChar() const;
   void StartChange();
   void FinishChange();

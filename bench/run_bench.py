@@ -36,6 +36,8 @@ GOALS = {
     "dropwords": ("typogen combo --drop-words / typogen combo | hunspell -d tr_TR -G", "<=", 0.5),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
+    "window_dedupe": ("window Remove duplicates / bare box load", "<=", 1.2),
+    "window_dedupe_memory": ("window Remove duplicates memory growth / result size", "<=", 3.0),
     "xvfb": ("Xvfb click to xclip -o done (s)", "<=", 1.0),
 }
 
@@ -241,14 +243,17 @@ class Bench:
                 window.append(self.window_once("window", self.words[n]))
             fig = {k: median(r[k] for r in bare) for k in ("load", "growth", "growth_peak")}
             fig = {"bare_" + k: v for k, v in fig.items()}
-            for k in ("combo", "copy", "dedupe", "growth", "growth_peak"):
+            for k in ("combo", "copy", "dedupe", "growth", "growth_peak", "dedupe_growth_peak"):
                 fig[k] = median(r[k] for r in window)
             fig["lines"], fig["bytes"] = window[0]["lines"], window[0]["bytes"]
+            fig["deduped_bytes"] = window[0]["deduped_bytes"]
             if any(r["copied_bytes"] != r["bytes"] for r in window):
                 raise SystemExit("window_bench: the copy did not hold the whole output")
             fig["ratio"] = fig["combo"] / fig["bare_load"]
             fig["memory_ratio"] = fig["growth"] / fig["bytes"]
             fig["memory_peak_ratio"] = fig["growth_peak"] / fig["bytes"]
+            fig["dedupe_ratio"] = fig["dedupe"] / fig["bare_load"]
+            fig["dedupe_memory_ratio"] = fig["dedupe_growth_peak"] / fig["deduped_bytes"]
             self.figures[f"window_{n}"] = fig
 
     def bench_xvfb(self):
@@ -426,6 +431,14 @@ def summary_rows(f):
             rows.append((f"window memory growth at its peak, {n:,} words",
                          f"{w['growth'] / 1e6:.0f} MB (peak {w['growth_peak'] / 1e6:.0f} MB)",
                          f"output {w['bytes'] / 1e6:.0f} MB", "memory", w["memory_peak_ratio"]))
+            if "dedupe_ratio" in w:
+                rows.append((f"window Remove duplicates, {n:,} words", fmt_s(w["dedupe"]),
+                             f"bare load {fmt_s(w['bare_load'])}", "window_dedupe",
+                             w["dedupe_ratio"]))
+                rows.append((f"window Remove duplicates memory growth at its peak, {n:,} words",
+                             f"{w['dedupe_growth_peak'] / 1e6:.0f} MB",
+                             f"result {w['deduped_bytes'] / 1e6:.0f} MB", "window_dedupe_memory",
+                             w["dedupe_memory_ratio"]))
     x = f.get("xvfb")
     if x:
         rows.append((f"Xvfb: extra-key, Ctrl+A, Ctrl+C, xclip -o ({x['lines']:,} lines)",

@@ -2,7 +2,7 @@
 //   window_bench --words=FILE --mode=bare|window
 // bare: the bare text box loading the combined output of the words from a ready buffer.
 // window: the real window doing "Combo" on the words, then Ctrl+A plus copy in its output box,
-// then "Remove duplicates" there.
+// then "Remove duplicates" there (its memory growth at its peak measured from just before).
 // Prints one JSON object, times in seconds and memory in bytes. One measurement a process, so
 // that memory growth is measured from a fresh start; the caller runs the modes side by side.
 #include <Qsci/qsciscintilla.h>
@@ -121,15 +121,21 @@ void Window(const std::string& words) {
   const double copy = Now() - t0;
   const auto copied = static_cast<std::uint64_t>(QApplication::clipboard()->text().toUtf8().size());
 
+  const long long beforeDedupe = Rss();
+  ResetPeak();
   t0 = Now();
   form->Button7->click();
   Settle();
   const double dedupe = Now() - t0;
+  const long long dedupePeak = PeakRss() - beforeDedupe;
+  const auto dedupedBytes =
+      static_cast<std::uint64_t>(form->Memo2->SendScintilla(Sci::SCI_GETLENGTH));
   std::printf(
       "{\"lines\": %llu, \"bytes\": %llu, \"combo\": %.4f, \"copy\": %.4f, \"dedupe\": %.4f, "
-      "\"growth\": %lld, \"growth_peak\": %lld, \"copied_bytes\": %llu, \"deduped_lines\": %llu}\n",
+      "\"growth\": %lld, \"growth_peak\": %lld, \"copied_bytes\": %llu, \"deduped_lines\": %llu, "
+      "\"deduped_bytes\": %llu, \"dedupe_growth_peak\": %lld}\n",
       U(lines), U(bytes), combo, copy, dedupe, growth, peak, U(copied),
-      U(form->Memo2Lines().Count()));
+      U(form->Memo2Lines().Count()), U(dedupedBytes), dedupePeak);
 }
 
 }  // namespace

@@ -145,10 +145,14 @@ std::vector<Ranked> SortByKey(const Lines& lines, const UCollator* prototype,
     return ranked;
   }
   // The first two key bytes deal the lines out to buckets, which the threads then sort apart.
+  // Each thread deals its own share of the lines, into its own stretch of every bucket, which
+  // keeps each bucket in input order.
   const std::size_t threads = Cores();
+  constexpr std::size_t kBuckets = std::size_t{1} << 16;
   std::vector<std::uint16_t> bucket;
   ReserveLarge(bucket, n);
   bucket.resize(n);
+  std::vector<std::vector<std::size_t>> next(threads, std::vector<std::size_t>(kBuckets));
   RunOnThreads(threads, [&](std::size_t t) {
     KeyMaker maker(prototype, locale, UCOL_PRIMARY, blocked);
     std::string key;
@@ -156,18 +160,23 @@ std::vector<Ranked> SortByKey(const Lines& lines, const UCollator* prototype,
       key.clear();
       maker.Append(lines[i], key);
       bucket[i] = static_cast<std::uint16_t>(Digits(key, 0) >> 48);
+      ++next[t][bucket[i]];
     }
   });
-  constexpr std::size_t kBuckets = std::size_t{1} << 16;
   std::vector<std::size_t> start(kBuckets + 1);
-  for (std::uint16_t b : bucket) ++start[b + 1u];
-  for (std::size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
-  ranked.resize(n);
-  {
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) ranked[next[bucket[i]]++] = i;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    start[b + 1] = start[b];
+    for (std::size_t t = 0; t < threads; ++t)
+      start[b + 1] += std::exchange(next[t][b], start[b + 1]);
   }
+  ranked.resize(n);
+  RunOnThreads(threads, [&](std::size_t t) {
+    std::vector<std::size_t>& at = next[t];
+    for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i)
+      ranked[at[bucket[i]]++] = i;
+  });
   std::vector<std::uint16_t>().swap(bucket);
+  next.clear();
   std::atomic<std::size_t> nextBucket{0};
   RunOnThreads(threads, [&](std::size_t) {
     BucketSorter sorter(lines, prototype, locale, blocked);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,13 @@ class LineList {
 
   // Every line followed by LF: the whole list in one string ("" when empty).
   virtual std::string Text() const;
+  // The list's own text, read in place, for a list that holds it in one piece with LF line
+  // breaks only: Text() without the copy, except that the last line may lack its LF. Valid
+  // until the list changes. None where Text() has to build the text.
+  virtual std::optional<std::string_view> TextView() const { return std::nullopt; }
+  // A hint that about `bytes` bytes are about to be appended: a list that grows in steps can
+  // make room for them at once. Never refuses.
+  virtual void ExpectBytes(std::uint64_t bytes) { (void)bytes; }
   // Appends `block`, which holds `lines` lines each followed by LF; same result as Add per line.
   virtual void AddBlock(std::string_view block, std::uint64_t lines);
   // Called before a run appends `incoming` (after clearing the list first when `replacing`).
@@ -91,6 +99,7 @@ class MemoryLineList : public LineList {
   void Add(std::string_view s) override;
   void Clear() override;
   std::string Text() const override { return text_; }
+  std::optional<std::string_view> TextView() const override { return std::string_view(text_); }
   void AddBlock(std::string_view block, std::uint64_t lines) override;
 
   std::string_view View() const noexcept { return text_; }

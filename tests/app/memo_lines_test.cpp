@@ -1,6 +1,7 @@
 // The LineList over a QScintilla box, and the box's plain-text set-up.
 #include <QClipboard>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "MemoLines.h"
@@ -77,6 +78,10 @@ class MemoLinesTest : public QObject {
       QCOMPARE(QString::fromStdString(lines->Get(i)), expected[i]);
     QCOMPARE(lines->Text(), Joined(expected));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, lines->Get(expected.size()));
+    // In place only where every line break is LF already: the box's bytes as they are.
+    const std::optional<std::string_view> view = lines->TextView();
+    QCOMPARE(view.has_value(), !text.contains('\r'));
+    if (view) QCOMPARE(std::string(*view), text.toStdString());
   }
 
   void longLinesAreReadWhole() {

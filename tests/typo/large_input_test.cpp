@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -137,6 +138,57 @@ TEST(RemoveDuplicates, UsesTheThreadsThatStart) {
     EXPECT_NO_THROW(result = RemoveDuplicatesText(text, collator)) << k;
     SetWorkerThreads(previous);
     EXPECT_EQ(result, expected) << k << " threads started";
+  }
+}
+
+// A list as a box is: its text offered in place (until it changes) or not, the last line with
+// or without its LF. It records what it is told to expect.
+class BoxLikeList : public MemoryLineList {
+ public:
+  BoxLikeList(std::string text, bool inPlace)
+      : MemoryLineList(text), raw_(std::move(text)), inPlace_(inPlace) {}
+  std::optional<std::string_view> TextView() const override {
+    if (!inPlace_) return std::nullopt;
+    return std::string_view(raw_);
+  }
+  void Clear() override {
+    inPlace_ = false;
+    MemoryLineList::Clear();
+  }
+  void ExpectBytes(std::uint64_t bytes) override { expected += bytes; }
+  std::uint64_t expected = 0;
+
+ private:
+  std::string raw_;
+  bool inPlace_;
+};
+
+TEST(RemoveDuplicates, ListsGetTheTextsResultOnAnyNumberOfThreads) {
+  std::string text;
+  for (const std::string& s : RandomLines(150'000, 21)) text += s + "\n";
+  const LineCollator collator("tr_TR");
+  const std::string expected = RemoveDuplicatesText(text, collator);
+  const std::string unterminated = text.substr(0, text.size() - 1);
+  for (const std::size_t threads : {1, 2, 3}) {
+    const WorkerThreads previous = SetWorkerThreads({threads, nullptr});
+    for (const bool inPlace : {true, false}) {
+      for (const std::string& in : {text, unterminated}) {
+        BoxLikeList list(in, inPlace);
+        EXPECT_EQ(list.TextView().has_value(), inPlace);
+        RemoveDuplicates(list, collator);
+        EXPECT_EQ(list.Text(), expected) << threads << " threads, in place " << inPlace;
+        EXPECT_EQ(list.expected, expected.size());
+      }
+    }
+    SetWorkerThreads(previous);
+  }
+}
+
+TEST(MemoryLineList, OffersItsTextInPlace) {
+  for (const MemoryLineList& list : {MemoryLineList{}, MemoryLineList{"a", "", "b"}}) {
+    ASSERT_TRUE(list.TextView().has_value());
+    EXPECT_EQ(*list.TextView(), list.Text());
+    EXPECT_EQ(list.TextView()->data(), list.View().data());
   }
 }
 
