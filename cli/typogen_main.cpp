@@ -16,6 +16,7 @@
 #include "cli/bounded_sort.h"
 #include "cli/kinds.h"
 #include "cli/output_format.h"
+#include "cli/sort_memory.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
@@ -134,7 +135,11 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       WriteVariants(options.format, options.kinds, dic, text, out);
     } else {
       const auto collator = UserCollator(err);
-      WriteSortedVariants(options.format, options.kinds, dic, text, *collator, out);
+      WriteSortedVariants(
+          options.format, options.kinds, dic, text, *collator,
+          options.bufferSize ? *options.bufferSize : DefaultBufferSize(),
+          options.temporaryDirectory ? *options.temporaryDirectory : DefaultTemporaryDirectory(),
+          out);
     }
     return kExitOk;
   }
