@@ -294,8 +294,8 @@ class SortedRecords final : public typo::AnnotatedSink {
     variants_ += '\n';
     const std::size_t at = records_.size();
     records_.resize(at + format_.Bound(v));
-    records_.resize(static_cast<std::size_t>(format_.Format(records_.data() + at, v) -
-                                             records_.data()));
+    records_.resize(
+        static_cast<std::size_t>(format_.Format(records_.data() + at, v) - records_.data()));
     starts_.push_back(at);
   }
   void Finish(typo::BlockSink& out) {
@@ -330,9 +330,8 @@ class SortedRecords final : public typo::AnnotatedSink {
   }
   void Spill() {
     runs_.BeginRun();
-    SortBuffer([&](std::string_view variant, std::string_view record) {
-      runs_.Put(variant, record);
-    });
+    SortBuffer(
+        [&](std::string_view variant, std::string_view record) { runs_.Put(variant, record); });
     runs_.EndRun();
     variants_.clear();
     records_.clear();

@@ -147,12 +147,12 @@ void SynonymMap::Write(typo::BlockSink& out) const {
 void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const {
   LineBlocks blocks(out);
   std::string line;
-  ForEachSortedGroup(collator, [&](std::string_view variant,
-                                   const std::vector<std::string_view>& words) {
-    line.clear();
-    AppendSynonymLine(line, variant, words);
-    blocks.Add(line);
-  });
+  ForEachSortedGroup(collator,
+                     [&](std::string_view variant, const std::vector<std::string_view>& words) {
+                       line.clear();
+                       AppendSynonymLine(line, variant, words);
+                       blocks.Add(line);
+                     });
   blocks.Flush();
 }
 
@@ -232,7 +232,9 @@ SortedSynonyms::SortedSynonyms(const typo::LineCollator& collator, std::size_t b
 
 SortedSynonyms::~SortedSynonyms() = default;
 
-std::size_t SortedSynonyms::RunsWritten() const noexcept { return runs_->RunsWritten(); }
+std::size_t SortedSynonyms::RunsWritten() const noexcept {
+  return runs_->RunsWritten();
+}
 
 void SortedSynonyms::Put(const typo::AnnotatedVariant& v) {
   if (map_.MemoryUse() >= budget_ && map_.VariantCount() > 0) Spill();
@@ -241,15 +243,15 @@ void SortedSynonyms::Put(const typo::AnnotatedVariant& v) {
 
 void SortedSynonyms::Spill() {
   runs_->BeginRun();
-  map_.ForEachSortedGroup(collator_, [&](std::string_view variant,
-                                         const std::vector<std::string_view>& words) {
-    payload_.clear();
-    for (const std::string_view word : words) {
-      payload_ += word;
-      payload_ += '\n';
-    }
-    runs_->Put(variant, payload_);
-  });
+  map_.ForEachSortedGroup(
+      collator_, [&](std::string_view variant, const std::vector<std::string_view>& words) {
+        payload_.clear();
+        for (const std::string_view word : words) {
+          payload_ += word;
+          payload_ += '\n';
+        }
+        runs_->Put(variant, payload_);
+      });
   runs_->EndRun();
   map_ = SynonymMap();
 }

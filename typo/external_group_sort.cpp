@@ -142,7 +142,9 @@ ExternalGroupSort::ExternalGroupSort(const LineCollator& collator, Payload paylo
 
 ExternalGroupSort::~ExternalGroupSort() = default;
 
-void ExternalGroupSort::BeginRun() { writing_ = std::make_unique<RunWriter>(folder_); }
+void ExternalGroupSort::BeginRun() {
+  writing_ = std::make_unique<RunWriter>(folder_);
+}
 
 void ExternalGroupSort::Put(std::string_view key, std::string_view payload) {
   writing_->Put(key, payload);

@@ -114,7 +114,8 @@ TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
   for (int i = 0; i < 2'000; ++i) lines += std::to_string(i) + "\n";
   for (const char* verb : {"dedupe", "combo", "missing"}) {
     Args args{verb, "-S", "1K", "-T", missing};
-    if (args[0] != "dedupe") args.insert(args.end(), {"-u", "-f", verb[0] == 'c' ? "csv" : "synonyms"});
+    if (args[0] != "dedupe")
+      args.insert(args.end(), {"-u", "-f", verb[0] == 'c' ? "csv" : "synonyms"});
     const Result r = RunBlocks(args, lines);
     EXPECT_EQ(r.rc, typogen::kExitIoErr) << verb;
     EXPECT_EQ(r.err, "typogen: cannot use the temporary folder '" + missing +
@@ -128,8 +129,8 @@ TEST_F(TypogenSort, SynonymsUniteAGroupAcrossRuns) {
   std::string words = "kitap\n";
   for (int i = 0; i < 300; ++i) words += "ev" + std::to_string(i) + "\n";
   words += "Kitab\nkitap\nKitaS\n";
-  const Result r = RunBlocks({"missing", "-u", "-f", "synonyms", "-S", "2K", "-T", dir_.string()},
-                             words);
+  const Result r =
+      RunBlocks({"missing", "-u", "-f", "synonyms", "-S", "2K", "-T", dir_.string()}, words);
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.out.find("\nkita => kitap, Kitab, KitaS\n"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_empty(dir_));
