@@ -67,6 +67,17 @@ void SynonymMap::Reserve(const typo::OutputSize& size) {
   typo::ReserveLarge(pairs_, static_cast<std::size_t>(size.lines));
 }
 
+void SynonymMap::Clear() {
+  text_.clear();
+  entries_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  pairs_.clear();
+  words_.clear();
+  wordBytes_ = 0;
+  wordIds_.clear();
+  lastWordId_ = kNone;
+}
+
 void SynonymMap::Grow() {
   std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()));
   const std::size_t mask = slots.size() - 1;
@@ -253,7 +264,7 @@ void SortedSynonyms::Spill() {
         runs_->Put(variant, payload_);
       });
   runs_->EndRun();
-  map_ = SynonymMap();
+  map_.Clear();
 }
 
 void SortedSynonyms::Finish(typo::BlockSink& out) {

@@ -31,6 +31,8 @@ class SynonymMap : public typo::AnnotatedSink {
   // from the system as it is filled.
   void Reserve(const typo::OutputSize& size);
   void Put(const typo::AnnotatedVariant& v) override;
+  // Empties the map, keeping its memory for the next fill.
+  void Clear();
 
   // One line per distinct variant, in order of first appearance.
   void Write(typo::BlockSink& out) const;
