@@ -187,6 +187,7 @@ class RecordFormat {
 class CsvFormat : public RecordFormat {
  public:
   static constexpr std::string_view kHeader = "variant,word,kind,position,key\r\n";
+  static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
   void BeginWord(std::string_view word, TypoKind kind) {
     wordPlain_ = !CsvNeedsQuotes(word);
     middle_.clear();
@@ -221,6 +222,7 @@ class CsvFormat : public RecordFormat {
 class JsonlFormat : public RecordFormat {
  public:
   static constexpr std::string_view kHeader = "";
+  static constexpr std::size_t kFieldBytes = 80;
   void BeginWord(std::string_view word, TypoKind kind) {
     wordPlain_ = !JsonNeedsEscapes(word);
     middle_.clear();
@@ -282,11 +284,21 @@ class SortedRecords final : public typo::AnnotatedSink {
   // sorting takes per line.
   static constexpr std::size_t kRecordCost = 8 + 16 + typo::ExternalDedupe::kLineCost;
 
-  SortedRecords(const typo::LineCollator& collator, std::size_t bufferBytes, std::string folder)
+  // `size`: the whole result's, for setting the buffers aside at once.
+  SortedRecords(const typo::LineCollator& collator, const typo::OutputSize& size,
+                std::size_t bufferBytes, std::string folder)
       : collator_(collator),
         budget_(bufferBytes),
         runs_(collator, typo::ExternalGroupSort::Payload::KeepFirst, bufferBytes,
-              std::move(folder)) {}
+              std::move(folder)) {
+    // A record holds its variant and word (about as long), and the other fields.
+    const typo::OutputSize share =
+        typo::FittingShare(size, bufferBytes, 2 * kRecordCost + Format::kFieldBytes);
+    typo::ReserveLarge(variants_, static_cast<std::size_t>(share.bytes));
+    typo::ReserveLarge(
+        records_, static_cast<std::size_t>(2 * share.bytes + Format::kFieldBytes * share.lines));
+    typo::ReserveLarge(starts_, static_cast<std::size_t>(share.lines));
+  }
   void BeginWord(std::string_view word, TypoKind kind) override { format_.BeginWord(word, kind); }
   void Put(const AnnotatedVariant& v) override {
     if (Cost() >= budget_ && !starts_.empty()) Spill();
@@ -405,23 +417,24 @@ void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
                          const typo::NeighbourTable& dic, std::string_view text,
                          const typo::LineCollator& collator, std::size_t bufferBytes,
                          const std::string& folder, typo::BlockSink& out) {
+  const typo::OutputSize size = Measure(kinds, dic, text);
   switch (format) {
     case OutputFormat::Lines:
       throw std::logic_error("lines are written by typogen's own generate path");
     case OutputFormat::Csv: {
-      SortedRecords<CsvFormat> records(collator, bufferBytes, folder);
+      SortedRecords<CsvFormat> records(collator, size, bufferBytes, folder);
       Generate(kinds, dic, text, records);
       records.Finish(out);
       return;
     }
     case OutputFormat::Jsonl: {
-      SortedRecords<JsonlFormat> records(collator, bufferBytes, folder);
+      SortedRecords<JsonlFormat> records(collator, size, bufferBytes, folder);
       Generate(kinds, dic, text, records);
       records.Finish(out);
       return;
     }
     case OutputFormat::Synonyms: {
-      SortedSynonyms synonyms(collator, bufferBytes, folder);
+      SortedSynonyms synonyms(collator, size, bufferBytes, folder);
       Generate(kinds, dic, text, synonyms);
       synonyms.Finish(out);
       return;

@@ -234,12 +234,14 @@ void SynonymMap::ForEachSortedGroup(const typo::LineCollator& collator,
   }
 }
 
-SortedSynonyms::SortedSynonyms(const typo::LineCollator& collator, std::size_t bufferBytes,
-                               std::string folder)
+SortedSynonyms::SortedSynonyms(const typo::LineCollator& collator, const typo::OutputSize& size,
+                               std::size_t bufferBytes, std::string folder)
     : collator_(collator),
       budget_(bufferBytes),
       runs_(std::make_unique<typo::ExternalGroupSort>(
-          collator, typo::ExternalGroupSort::Payload::Union, bufferBytes, std::move(folder))) {}
+          collator, typo::ExternalGroupSort::Payload::Union, bufferBytes, std::move(folder))) {
+  map_.Reserve(typo::FittingShare(size, bufferBytes, SynonymMap::kBytesPerVariant + 48));
+}
 
 SortedSynonyms::~SortedSynonyms() = default;
 

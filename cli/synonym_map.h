@@ -94,7 +94,9 @@ void AppendSynonymLine(std::string& line, std::string_view variant,
 // the end, each group's words united. The output is the map's WriteSorted for the whole input.
 class SortedSynonyms final : public typo::AnnotatedSink {
  public:
-  SortedSynonyms(const typo::LineCollator& collator, std::size_t bufferBytes, std::string folder);
+  // `size`: the whole result's, for setting the map aside at once.
+  SortedSynonyms(const typo::LineCollator& collator, const typo::OutputSize& size,
+                 std::size_t bufferBytes, std::string folder);
   ~SortedSynonyms() override;
   void Put(const typo::AnnotatedVariant& v) override;
   void Finish(typo::BlockSink& out);
