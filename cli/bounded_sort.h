@@ -1,6 +1,7 @@
 // typogen's sorting in the memory -S allows: `dedupe` streams its input and -u its variants into
 // typo::ExternalDedupe, which sorts what fits in memory and sends sorted runs of the rest to the
-// -T folder. The output is the same either way.
+// -T folder. The output is the same either way. (-u with a --format sorts in output_format.cpp,
+// with typo::ExternalGroupSort.)
 #pragma once
 
 #include <string>

@@ -11,6 +11,8 @@
 #include "cli/messages.h"
 #include "cli/synonym_map.h"
 #include "typo/big_buffer.h"
+#include "typo/external_dedupe.h"
+#include "typo/external_group_sort.h"
 #include "typo/line_list.h"
 
 namespace typogen {
@@ -174,26 +176,20 @@ char* PutNumber(char* p, std::size_t n) {
   return std::to_chars(p, p + 20, n).ptr;
 }
 
-// A format's writer: takes annotated variants, writes records in blocks. Every variant of a
-// line comes with the same word and kind, so what the record holds of those is made once.
-class RecordWriter : public typo::AnnotatedSink {
- public:
-  explicit RecordWriter(typo::BlockSink& sink) : buf_(sink) {}
-  void Finish() { buf_.Flush(); }
-
+// A record format: what a record holds of its word and kind is made once per word (BeginWord);
+// Format puts a record at p (at most Bound(v) bytes) and returns its end.
+class RecordFormat {
  protected:
-  BlockBuffer buf_;
   bool wordPlain_ = true;  // the word needs no escaping, so neither do its variants' own pieces
   std::string middle_;     // what comes between the variant and the position
   std::string variant_;    // scratch
 };
 
-class CsvWriter final : public RecordWriter {
+class CsvFormat : public RecordFormat {
  public:
-  explicit CsvWriter(typo::BlockSink& sink) : RecordWriter(sink) {
-    buf_.Append("variant,word,kind,position,key\r\n");
-  }
-  void BeginWord(std::string_view word, TypoKind kind) override {
+  static constexpr std::string_view kHeader = "variant,word,kind,position,key\r\n";
+  static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
+  void BeginWord(std::string_view word, TypoKind kind) {
     wordPlain_ = !CsvNeedsQuotes(word);
     middle_.clear();
     middle_ += ',';
@@ -202,9 +198,11 @@ class CsvWriter final : public RecordWriter {
     middle_ += KindName(kind);
     middle_ += ',';
   }
-  void Put(const AnnotatedVariant& v) override {
+  std::size_t Bound(const AnnotatedVariant& v) const {
+    return 2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32;
+  }
+  char* Format(char* p, const AnnotatedVariant& v) {
     const bool keyPlain = !CsvNeedsQuotes(v.key);
-    char* p = buf_.Room(2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32);
     if (wordPlain_ && keyPlain) {
       for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
     } else {
@@ -218,14 +216,15 @@ class CsvWriter final : public RecordWriter {
     p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
     *p++ = '\r';
     *p++ = '\n';
-    buf_.Commit(p);
+    return p;
   }
 };
 
-class JsonlWriter final : public RecordWriter {
+class JsonlFormat : public RecordFormat {
  public:
-  using RecordWriter::RecordWriter;
-  void BeginWord(std::string_view word, TypoKind kind) override {
+  static constexpr std::string_view kHeader = "";
+  static constexpr std::size_t kFieldBytes = 80;
+  void BeginWord(std::string_view word, TypoKind kind) {
     wordPlain_ = !JsonNeedsEscapes(word);
     middle_.clear();
     middle_ += "\",\"word\":";
@@ -234,9 +233,11 @@ class JsonlWriter final : public RecordWriter {
     middle_ += KindName(kind);
     middle_ += "\",\"position\":";
   }
-  void Put(const AnnotatedVariant& v) override {
+  std::size_t Bound(const AnnotatedVariant& v) const {
+    return 6 * v.VariantSize() + middle_.size() + 6 * v.key.size() + 64;
+  }
+  char* Format(char* p, const AnnotatedVariant& v) {
     const bool keyPlain = !JsonNeedsEscapes(v.key);
-    char* p = buf_.Room(6 * v.VariantSize() + middle_.size() + 6 * v.key.size() + 64);
     p = typo::PutPiece(p, "{\"variant\":\"");
     if (wordPlain_ && keyPlain) {
       for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
@@ -252,15 +253,112 @@ class JsonlWriter final : public RecordWriter {
       p = PutJsonChars(p, v.key);
       p = typo::PutPiece(p, "\"}\n");
     }
-    buf_.Commit(p);
+    return p;
   }
 };
 
-// csv or jsonl.
-std::unique_ptr<RecordWriter> MakeRecordWriter(OutputFormat format, typo::BlockSink& sink) {
-  if (format == OutputFormat::Csv) return std::make_unique<CsvWriter>(sink);
-  return std::make_unique<JsonlWriter>(sink);
-}
+// Every record of a format, in blocks.
+template <class Format>
+class RecordWriter final : public typo::AnnotatedSink {
+ public:
+  explicit RecordWriter(typo::BlockSink& sink) : buf_(sink) {
+    if (!Format::kHeader.empty()) buf_.Append(Format::kHeader);
+  }
+  void BeginWord(std::string_view word, TypoKind kind) override { format_.BeginWord(word, kind); }
+  void Put(const AnnotatedVariant& v) override {
+    buf_.Commit(format_.Format(buf_.Room(format_.Bound(v)), v));
+  }
+  void Finish() { buf_.Flush(); }
+
+ private:
+  Format format_;
+  BlockBuffer buf_;
+};
+
+// -u for a record format in bounded memory: variants and their records are gathered up to the
+// buffer's size, then sorted, and the first record of each group goes as a run to a temporary
+// file; the runs are merged at the end. What fits the buffer is written with no file at all.
+template <class Format>
+class SortedRecords final : public typo::AnnotatedSink {
+ public:
+  // What a record costs besides its bytes: where its record starts, its line's view, and what
+  // sorting takes per line.
+  static constexpr std::size_t kRecordCost = 8 + 16 + typo::ExternalDedupe::kLineCost;
+
+  // `size`: the whole result's, for setting the buffers aside at once.
+  SortedRecords(const typo::LineCollator& collator, const typo::OutputSize& size,
+                std::size_t bufferBytes, std::string folder)
+      : collator_(collator),
+        budget_(bufferBytes),
+        runs_(collator, typo::ExternalGroupSort::Payload::KeepFirst, bufferBytes,
+              std::move(folder)) {
+    // A record holds its variant and word (about as long), and the other fields.
+    const typo::OutputSize share =
+        typo::FittingShare(size, bufferBytes, 2 * kRecordCost + Format::kFieldBytes);
+    typo::ReserveLarge(variants_, static_cast<std::size_t>(share.bytes));
+    typo::ReserveLarge(
+        records_, static_cast<std::size_t>(2 * share.bytes + Format::kFieldBytes * share.lines));
+    typo::ReserveLarge(starts_, static_cast<std::size_t>(share.lines));
+  }
+  void BeginWord(std::string_view word, TypoKind kind) override { format_.BeginWord(word, kind); }
+  void Put(const AnnotatedVariant& v) override {
+    if (Cost() >= budget_ && !starts_.empty()) Spill();
+    v.AppendVariant(variants_);
+    variants_ += '\n';
+    const std::size_t at = records_.size();
+    records_.resize(at + format_.Bound(v));
+    records_.resize(
+        static_cast<std::size_t>(format_.Format(records_.data() + at, v) - records_.data()));
+    starts_.push_back(at);
+  }
+  void Finish(typo::BlockSink& out) {
+    BlockBuffer buf(out);
+    if (!Format::kHeader.empty()) buf.Append(Format::kHeader);
+    if (!runs_.HasRuns()) {
+      SortBuffer([&](std::string_view, std::string_view record) { buf.Append(record); });
+    } else {
+      if (!starts_.empty()) Spill();
+      std::string().swap(variants_);  // the merge needs the memory more
+      std::string().swap(records_);
+      std::vector<std::size_t>().swap(starts_);
+      runs_.Finish([&](std::string_view, std::string_view record) { buf.Append(record); });
+    }
+    buf.Flush();
+  }
+
+ private:
+  std::size_t Cost() const noexcept {
+    return variants_.size() + records_.size() + kRecordCost * starts_.size();
+  }
+  // The first record of each group in the buffer, in order, to `f(variant, record)`.
+  template <class F>
+  void SortBuffer(F&& f) {
+    std::vector<std::string_view> lines;
+    lines.reserve(starts_.size());
+    typo::ForEachLine(variants_, [&](std::string_view line) { lines.push_back(line); });
+    for (const std::size_t i : typo::UniqueSortedOrder(lines, collator_)) {
+      const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : records_.size();
+      f(lines[i], std::string_view(records_).substr(starts_[i], end - starts_[i]));
+    }
+  }
+  void Spill() {
+    runs_.BeginRun();
+    SortBuffer(
+        [&](std::string_view variant, std::string_view record) { runs_.Put(variant, record); });
+    runs_.EndRun();
+    variants_.clear();
+    records_.clear();
+    starts_.clear();
+  }
+
+  const typo::LineCollator& collator_;
+  std::size_t budget_;
+  Format format_;
+  std::string variants_;             // LF-ended
+  std::string records_;              // one after the other
+  std::vector<std::size_t> starts_;  // of each record in records_
+  typo::ExternalGroupSort runs_;
+};
 
 typo::OutputSize Measure(std::span<const TypoKind> kinds, const typo::NeighbourTable& dic,
                          std::string_view text) {
@@ -289,54 +387,6 @@ void Generate(std::span<const TypoKind> kinds, const typo::NeighbourTable& dic,
   if (stage) stage->Flush();
 }
 
-// Every record of a run, kept for sorting: the variants' text, and per variant its origin.
-class RecordStore final : public typo::AnnotatedSink {
- public:
-  explicit RecordStore(const typo::OutputSize& size) {
-    typo::ReserveLarge(text_, static_cast<std::size_t>(size.bytes));
-    typo::ReserveLarge(origins_, static_cast<std::size_t>(size.lines));
-  }
-  void Put(const AnnotatedVariant& v) override {
-    if (words_.empty() || v.word.data() != words_.back().data() ||
-        v.word.size() != words_.back().size()) {
-      if (words_.size() >= UINT32_MAX) throw std::runtime_error(_("too many input lines to sort"));
-      words_.push_back(v.word);  // views into the run's input, which outlives the store
-    }
-    v.AppendVariant(text_);
-    text_ += '\n';
-    origins_.push_back({v.position, v.key.data(), static_cast<std::uint32_t>(words_.size() - 1),
-                        static_cast<std::uint8_t>(v.key.size()), v.kind});
-  }
-
-  // Writes the first record of each group of variants that differ only in case, sorted.
-  void WriteSorted(const typo::LineCollator& collator, typo::AnnotatedSink& out) const {
-    std::vector<std::string_view> variants;
-    typo::ReserveLarge(variants, origins_.size());
-    typo::ForEachLine(text_, [&](std::string_view line) { variants.push_back(line); });
-    const Origin* last = nullptr;
-    for (const std::size_t i : typo::UniqueSortedOrder(variants, collator)) {
-      const Origin& o = origins_[i];
-      if (!last || o.word != last->word || o.kind != last->kind)
-        out.BeginWord(words_[o.word], o.kind);
-      last = &o;
-      out.Put(
-          {words_[o.word], o.kind, o.position, std::string_view(o.key, o.keySize), {variants[i]}});
-    }
-  }
-
- private:
-  struct Origin {
-    std::size_t position;
-    const char* key;  // into the neighbour table
-    std::uint32_t word;
-    std::uint8_t keySize;
-    TypoKind kind;
-  };
-  std::string text_;
-  std::vector<Origin> origins_;
-  std::vector<std::string_view> words_;  // one per input line that has variants
-};
-
 }  // namespace
 
 void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
@@ -345,11 +395,16 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
   switch (format) {
     case OutputFormat::Lines:
       throw std::logic_error("lines are written by typogen's own generate path");
-    case OutputFormat::Csv:
+    case OutputFormat::Csv: {
+      RecordWriter<CsvFormat> writer(out);
+      Generate(kinds, dic, text, filter, writer);
+      writer.Finish();
+      return;
+    }
     case OutputFormat::Jsonl: {
-      const auto writer = MakeRecordWriter(format, out);
-      Generate(kinds, dic, text, filter, *writer);
-      writer->Finish();
+      RecordWriter<JsonlFormat> writer(out);
+      Generate(kinds, dic, text, filter, writer);
+      writer.Finish();
       return;
     }
     case OutputFormat::Synonyms: {
@@ -366,27 +421,28 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
 
 void WriteSortedVariants(OutputFormat format, std::span<const TypoKind> kinds,
                          const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
-                         const typo::LineCollator& collator, typo::BlockSink& out) {
+                         const typo::LineCollator& collator, std::size_t bufferBytes,
+                         const std::string& folder, typo::BlockSink& out) {
   const typo::OutputSize size = Measure(kinds, dic, text);
   switch (format) {
     case OutputFormat::Lines:
       throw std::logic_error("lines are written by typogen's own generate path");
-    case OutputFormat::Csv:
+    case OutputFormat::Csv: {
+      SortedRecords<CsvFormat> records(collator, size, bufferBytes, folder);
+      Generate(kinds, dic, text, filter, records);
+      records.Finish(out);
+      return;
+    }
     case OutputFormat::Jsonl: {
-      CheckMemory(size, 120);
-      RecordStore store(size);
-      Generate(kinds, dic, text, filter, store);
-      const auto writer = MakeRecordWriter(format, out);
-      store.WriteSorted(collator, *writer);
-      writer->Finish();
+      SortedRecords<JsonlFormat> records(collator, size, bufferBytes, folder);
+      Generate(kinds, dic, text, filter, records);
+      records.Finish(out);
       return;
     }
     case OutputFormat::Synonyms: {
-      CheckMemory(size, SynonymMap::kBytesPerVariant + 40);
-      SynonymMap map;
-      map.Reserve(size);
-      Generate(kinds, dic, text, filter, map);
-      map.WriteSorted(collator, out);
+      SortedSynonyms synonyms(collator, size, bufferBytes, folder);
+      Generate(kinds, dic, text, filter, synonyms);
+      synonyms.Finish(out);
       return;
     }
   }

@@ -44,9 +44,11 @@ void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
 
 // The same sorted by variant in `collator`'s order, one record of each group of variants that
 // differ only in case: the first (csv, jsonl), or, for synonyms, one line for the group under
-// its first variant, with all the group's words. Holds the whole result in memory.
+// its first variant, with all the group's words. Sorts in `bufferBytes` of memory; what does
+// not fit goes in sorted runs to unnamed files in `folder` (TempFolderError when it fails).
 void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
                          const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
-                         const typo::LineCollator& collator, typo::BlockSink& out);
+                         const typo::LineCollator& collator, std::size_t bufferBytes,
+                         const std::string& folder, typo::BlockSink& out);
 
 }  // namespace typogen

@@ -55,7 +55,10 @@ std::uint32_t SynonymMap::WordId(std::string_view word) {
   if (lastWordId_ != kNone && word == lastWord_) return lastWordId_;
   lastWord_ = word;
   const auto [it, added] = wordIds_.try_emplace(lastWord_, Index(words_.size()));
-  if (added) words_.push_back(lastWord_);
+  if (added) {
+    words_.push_back(lastWord_);
+    wordBytes_ += lastWord_.size();
+  }
   return lastWordId_ = it->second;
 }
 
@@ -63,6 +66,17 @@ void SynonymMap::Reserve(const typo::OutputSize& size) {
   typo::ReserveLarge(text_, static_cast<std::size_t>(size.bytes));
   typo::ReserveLarge(entries_, static_cast<std::size_t>(size.lines));
   typo::ReserveLarge(pairs_, static_cast<std::size_t>(size.lines));
+}
+
+void SynonymMap::Clear() {
+  text_.clear();
+  entries_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  pairs_.clear();
+  words_.clear();
+  wordBytes_ = 0;
+  wordIds_.clear();
+  lastWordId_ = kNone;
 }
 
 void SynonymMap::Grow() {
@@ -116,14 +130,13 @@ void SynonymMap::Put(const typo::AnnotatedVariant& v) {
   e.last = pair;
 }
 
-void SynonymMap::AppendLine(std::string& line, std::string_view variant,
-                            const std::vector<std::uint32_t>& pairs) const {
-  line.clear();
+void AppendSynonymLine(std::string& line, std::string_view variant,
+                       const std::vector<std::string_view>& words) {
   AppendSynonymTerm(line, variant);
   line += " =>";
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
     line += i == 0 ? " " : ", ";
-    AppendSynonymTerm(line, words_[pairs_[pairs[i]].word]);
+    AppendSynonymTerm(line, words[i]);
   }
   line += '\n';
 }
@@ -131,17 +144,32 @@ void SynonymMap::AppendLine(std::string& line, std::string_view variant,
 void SynonymMap::Write(typo::BlockSink& out) const {
   LineBlocks blocks(out);
   std::string line;
-  std::vector<std::uint32_t> pairs;
+  std::vector<std::string_view> words;
   for (const Entry& e : entries_) {
-    pairs.clear();
-    for (std::uint32_t p = e.first; p != kNone; p = pairs_[p].next) pairs.push_back(p);
-    AppendLine(line, Variant(e), pairs);
+    words.clear();
+    for (std::uint32_t p = e.first; p != kNone; p = pairs_[p].next)
+      words.push_back(words_[pairs_[p].word]);
+    line.clear();
+    AppendSynonymLine(line, Variant(e), words);
     blocks.Add(line);
   }
   blocks.Flush();
 }
 
 void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const {
+  LineBlocks blocks(out);
+  std::string line;
+  ForEachSortedGroup(collator,
+                     [&](std::string_view variant, const std::vector<std::string_view>& words) {
+                       line.clear();
+                       AppendSynonymLine(line, variant, words);
+                       blocks.Add(line);
+                     });
+  blocks.Flush();
+}
+
+void SynonymMap::ForEachSortedGroup(const typo::LineCollator& collator,
+                                    const GroupFn& group) const {
   std::vector<std::string_view> variants;
   variants.reserve(entries_.size());
   for (const Entry& e : entries_) variants.push_back(Variant(e));
@@ -179,9 +207,8 @@ void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink
   }
   std::sort(joined.begin(), joined.end());
 
-  LineBlocks blocks(out);
-  std::string line;
   std::vector<std::uint32_t> pairs;
+  std::vector<std::string_view> words;
   auto next = joined.begin();
   for (std::size_t rank = 0; rank < kept.size(); ++rank) {
     pairs.clear();
@@ -202,9 +229,64 @@ void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink
       }
       pairs.resize(n);
     }
-    AppendLine(line, variants[kept[rank]], pairs);
-    blocks.Add(line);
+    words.clear();
+    for (const std::uint32_t p : pairs) words.push_back(words_[pairs_[p].word]);
+    group(variants[kept[rank]], words);
   }
+}
+
+SortedSynonyms::SortedSynonyms(const typo::LineCollator& collator, const typo::OutputSize& size,
+                               std::size_t bufferBytes, std::string folder)
+    : collator_(collator),
+      budget_(bufferBytes),
+      runs_(std::make_unique<typo::ExternalGroupSort>(
+          collator, typo::ExternalGroupSort::Payload::Union, bufferBytes, std::move(folder))) {
+  map_.Reserve(typo::FittingShare(size, bufferBytes, SynonymMap::kBytesPerVariant + 48));
+}
+
+SortedSynonyms::~SortedSynonyms() = default;
+
+std::size_t SortedSynonyms::RunsWritten() const noexcept {
+  return runs_->RunsWritten();
+}
+
+void SortedSynonyms::Put(const typo::AnnotatedVariant& v) {
+  if (map_.MemoryUse() >= budget_ && map_.VariantCount() > 0) Spill();
+  map_.Put(v);
+}
+
+void SortedSynonyms::Spill() {
+  runs_->BeginRun();
+  map_.ForEachSortedGroup(
+      collator_, [&](std::string_view variant, const std::vector<std::string_view>& words) {
+        payload_.clear();
+        for (const std::string_view word : words) {
+          payload_ += word;
+          payload_ += '\n';
+        }
+        runs_->Put(variant, payload_);
+      });
+  runs_->EndRun();
+  map_.Clear();
+}
+
+void SortedSynonyms::Finish(typo::BlockSink& out) {
+  if (!runs_->HasRuns()) {
+    map_.WriteSorted(collator_, out);
+    return;
+  }
+  if (map_.VariantCount() > 0) Spill();
+  map_ = SynonymMap();
+  LineBlocks blocks(out);
+  std::string line;
+  std::vector<std::string_view> words;
+  runs_->Finish([&](std::string_view variant, std::string_view payload) {
+    words.clear();
+    typo::ForEachLine(payload, [&](std::string_view word) { words.push_back(word); });
+    line.clear();
+    AppendSynonymLine(line, variant, words);
+    blocks.Add(line);
+  });
   blocks.Flush();
 }
 

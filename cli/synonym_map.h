@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +16,7 @@
 
 #include "typo/annotated_variants.h"
 #include "typo/dedupe.h"
+#include "typo/external_group_sort.h"
 #include "typo/line_list.h"
 #include "typo/variant_writer.h"
 
@@ -28,6 +31,8 @@ class SynonymMap : public typo::AnnotatedSink {
   // from the system as it is filled.
   void Reserve(const typo::OutputSize& size);
   void Put(const typo::AnnotatedVariant& v) override;
+  // Empties the map, keeping its memory for the next fill.
+  void Clear();
 
   // One line per distinct variant, in order of first appearance.
   void Write(typo::BlockSink& out) const;
@@ -35,8 +40,17 @@ class SynonymMap : public typo::AnnotatedSink {
   // under the group's first variant, with the union of the group's words in order of first
   // appearance.
   void WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const;
+  // The same groups handed over one at a time: the group's first variant and its words.
+  using GroupFn =
+      std::function<void(std::string_view variant, const std::vector<std::string_view>& words)>;
+  void ForEachSortedGroup(const typo::LineCollator& collator, const GroupFn& group) const;
 
   std::size_t VariantCount() const noexcept { return entries_.size(); }
+  // About what the map holds, and what sorting it takes besides.
+  std::uint64_t MemoryUse() const noexcept {
+    return text_.size() + (kBytesPerVariant + 48) * entries_.size() + wordBytes_ +
+           96 * words_.size();
+  }
 
  private:
   struct Entry {
@@ -56,8 +70,6 @@ class SynonymMap : public typo::AnnotatedSink {
   std::uint32_t WordId(std::string_view word);
   std::uint32_t FindOrAdd(std::string_view variant);
   void Grow();
-  void AppendLine(std::string& line, std::string_view variant,
-                  const std::vector<std::uint32_t>& pairs) const;
 
   std::string text_;            // the distinct variants, one after the other
   std::vector<Entry> entries_;  // in order of first appearance
@@ -66,10 +78,38 @@ class SynonymMap : public typo::AnnotatedSink {
   std::vector<std::uint64_t> slots_;
   std::vector<Pair> pairs_;         // in order of first appearance
   std::vector<std::string> words_;  // by id
+  std::uint64_t wordBytes_ = 0;
   std::unordered_map<std::string, std::uint32_t> wordIds_;
   std::string lastWord_;
   std::uint32_t lastWordId_ = kNone;
   std::string variant_;  // scratch
+};
+
+// One synonym line, "variant => word1, word2", LF-ended, appended to `line`.
+void AppendSynonymLine(std::string& line, std::string_view variant,
+                       const std::vector<std::string_view>& words);
+
+// synonyms -u in bounded memory: the map is filled up to `bufferBytes`, then its sorted groups
+// go as a run to an unnamed file in `folder` and the map starts over; the runs are merged at
+// the end, each group's words united. The output is the map's WriteSorted for the whole input.
+class SortedSynonyms final : public typo::AnnotatedSink {
+ public:
+  // `size`: the whole result's, for setting the map aside at once.
+  SortedSynonyms(const typo::LineCollator& collator, const typo::OutputSize& size,
+                 std::size_t bufferBytes, std::string folder);
+  ~SortedSynonyms() override;
+  void Put(const typo::AnnotatedVariant& v) override;
+  void Finish(typo::BlockSink& out);
+
+  std::size_t RunsWritten() const noexcept;
+
+ private:
+  void Spill();
+  const typo::LineCollator& collator_;
+  std::size_t budget_;
+  SynonymMap map_;
+  std::unique_ptr<typo::ExternalGroupSort> runs_;
+  std::string payload_;  // scratch
 };
 
 }  // namespace typogen

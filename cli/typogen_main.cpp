@@ -19,6 +19,7 @@
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "cli/output_format.h"
+#include "cli/sort_memory.h"
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
@@ -155,7 +156,11 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       WriteVariants(options.format, options.kinds, dic, text, filter.get(), out);
     } else {
       const auto collator = UserCollator(err);
-      WriteSortedVariants(options.format, options.kinds, dic, text, filter.get(), *collator, out);
+      WriteSortedVariants(
+          options.format, options.kinds, dic, text, filter.get(), *collator,
+          options.bufferSize ? *options.bufferSize : DefaultBufferSize(),
+          options.temporaryDirectory ? *options.temporaryDirectory : DefaultTemporaryDirectory(),
+          out);
     }
     return kExitOk;
   }
@@ -362,8 +367,8 @@ std::string Usage() {
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8, or has a line too long to sort\n"
         "  66  an input file or the dictionary is missing or unreadable\n"
-        "  70  an unexpected failure (out of memory, a result of -u with a --format, or of\n"
-        "      synonyms, too big to hold in memory)\n"
+        "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
+        "      to hold in memory)\n"
         "  74  writing the output or a temporary file failed (a full temporary folder)\n"
         " 141  the reader of the output went away before the end\n");
   s += "\n";

@@ -24,6 +24,17 @@ struct OutputSize {
   friend bool operator==(const OutputSize&, const OutputSize&) = default;
 };
 
+// The share of a result of `size` that fits `budget` bytes at `perLine` bytes a line besides its
+// text: what a buffer that holds at most `budget` is set aside for.
+inline OutputSize FittingShare(const OutputSize& size, std::uint64_t budget,
+                               std::uint64_t perLine) {
+  const std::uint64_t whole = size.bytes + perLine * size.lines;
+  if (whole <= budget) return size;
+  const double part = static_cast<double>(budget) / static_cast<double>(whole);
+  return {static_cast<std::uint64_t>(static_cast<double>(size.lines) * part) + 1,
+          static_cast<std::uint64_t>(static_cast<double>(size.bytes) * part) + 1};
+}
+
 class LineList {
  public:
   virtual ~LineList() = default;

@@ -170,16 +170,13 @@ TEST(OutputFormat, RecordsStreamInBlocks) {
   }
 }
 
-// The synonym map and the sorted records hold the whole result: beyond memory, they refuse
-// before writing anything.
-TEST(OutputFormat, WholeResultFormatsRefuseAResultBeyondMemory) {
-  for (const Args& args : {Args{"combo", "-f", "synonyms"}, Args{"combo", "-u", "-f", "csv"},
-                           Args{"combo", "-u", "-f", "synonyms"}}) {
-    const Outcome r = Typogen(args, std::string(200'000, 'a') + "\n");
-    EXPECT_EQ(r.rc, typogen::kExitSoftware) << args.back();
-    EXPECT_TRUE(r.err.starts_with("typogen: Not enough memory")) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
+// The synonym map without -u holds the whole result: beyond memory, it refuses before writing
+// anything. (With -u, what does not fit goes to temporary files.)
+TEST(OutputFormat, SynonymsRefuseAResultBeyondMemory) {
+  const Outcome r = Typogen({"combo", "-f", "synonyms"}, std::string(200'000, 'a') + "\n");
+  EXPECT_EQ(r.rc, typogen::kExitSoftware);
+  EXPECT_TRUE(r.err.starts_with("typogen: Not enough memory")) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 // A failed write ends every format the same way: 74 with a message, or quietly 141 when the

@@ -92,7 +92,10 @@ TEST_F(TypogenSort, GivesTheSameOutputThroughTemporaryFiles) {
   for (int i = 0; i < 400; ++i)
     words += (i % 3 ? "kitap" : "KİTAP") + std::to_string(i % 150) + (i % 2 ? "çı\n" : "ı\n");
   const std::string tmp = dir_.string();
-  for (const Args& args : {Args{"dedupe"}, Args{"combo", "-u"}, Args{"wrong-key,missing", "-u"}}) {
+  for (const Args& args :
+       {Args{"dedupe"}, Args{"combo", "-u"}, Args{"wrong-key,missing", "-u"},
+        Args{"combo", "-u", "-f", "csv"}, Args{"missing,extra-key", "-u", "--format=jsonl"},
+        Args{"combo", "-u", "-f", "synonyms"}}) {
     const Result inMemory = RunBlocks(args, words);
     ASSERT_EQ(inMemory.rc, 0) << inMemory.err;
     Args bounded = args;
@@ -100,7 +103,7 @@ TEST_F(TypogenSort, GivesTheSameOutputThroughTemporaryFiles) {
     const Result external =
         RunBlocks(bounded, args[0] == "dedupe" ? inMemory.out + words : words, 7);
     EXPECT_EQ(external.rc, 0) << external.err;
-    EXPECT_EQ(external.out, inMemory.out) << args[0];
+    EXPECT_EQ(external.out, inMemory.out) << args[0] << " " << args.back();
     EXPECT_TRUE(fs::is_empty(dir_));
   }
 }
@@ -109,11 +112,28 @@ TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
   const std::string missing = (dir_ / "missing").string();
   std::string lines;
   for (int i = 0; i < 2'000; ++i) lines += std::to_string(i) + "\n";
-  const Result r = RunBlocks({"dedupe", "-S", "1K", "-T", missing}, lines);
-  EXPECT_EQ(r.rc, typogen::kExitIoErr);
-  EXPECT_EQ(r.err, "typogen: cannot use the temporary folder '" + missing +
-                       "': No such file or directory\n");
-  EXPECT_EQ(r.out, "");
+  for (const char* verb : {"dedupe", "combo", "missing"}) {
+    Args args{verb, "-S", "1K", "-T", missing};
+    if (args[0] != "dedupe")
+      args.insert(args.end(), {"-u", "-f", verb[0] == 'c' ? "csv" : "synonyms"});
+    const Result r = RunBlocks(args, lines);
+    EXPECT_EQ(r.rc, typogen::kExitIoErr) << verb;
+    EXPECT_EQ(r.err, "typogen: cannot use the temporary folder '" + missing +
+                         "': No such file or directory\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// The words of a group met in different runs come together under the group's first variant.
+TEST_F(TypogenSort, SynonymsUniteAGroupAcrossRuns) {
+  std::string words = "kitap\n";
+  for (int i = 0; i < 300; ++i) words += "ev" + std::to_string(i) + "\n";
+  words += "Kitab\nkitap\nKitaS\n";
+  const Result r =
+      RunBlocks({"missing", "-u", "-f", "synonyms", "-S", "2K", "-T", dir_.string()}, words);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("\nkita => kitap, Kitab, KitaS\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 // The text as StreamInput hands it on, `block` bytes at a time, or its error.
