@@ -216,16 +216,20 @@ std::size_t LineOf(std::string_view s, std::size_t offset) {
   return line;
 }
 
-bool SystemInput::Read(const std::string& name, std::string& data, std::string& error) {
-  if (name == "-") return ReadFd(stdinFd_, data, error);
+// Opens the file `name` to read; -1, with the reason in `error`, when it cannot be opened.
+static int OpenToRead(const std::string& name, std::string& error) {
   int fd;
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) error = std::strerror(errno);
+  return fd;
+}
+
+bool SystemInput::Read(const std::string& name, std::string& data, std::string& error) {
+  if (name == "-") return ReadFd(stdinFd_, data, error);
+  const int fd = OpenToRead(name, error);
+  if (fd < 0) return false;
   const bool ok = ReadFd(fd, data, error);
   ::close(fd);
   return ok;
@@ -244,16 +248,8 @@ bool InputSource::ReadBlocks(const std::string& name,
 bool SystemInput::ReadBlocks(const std::string& name,
                              const std::function<void(std::string_view)>& block,
                              std::uint64_t& sizeHint, std::string& error) {
-  int fd = stdinFd_;
-  if (name != "-") {
-    do {
-      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-  }
+  const int fd = name == "-" ? stdinFd_ : OpenToRead(name, error);
+  if (fd < 0 && name != "-") return false;  // a bad standard input fails in read(), with its reason
   struct stat st;
   sizeHint =
       ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;

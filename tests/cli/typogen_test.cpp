@@ -349,12 +349,14 @@ TEST_F(TypogenFiles, MissingOrUnreadableFileExits66) {
 }
 
 TEST(Typogen, StandardInputThatCannotBeReadExits66) {
-  typogen::SystemInput in(-1);
-  typo::StringSink out;
-  std::string err;
-  EXPECT_EQ(typogen::TypogenMain({"missing"}, in, out, err), 66);
-  EXPECT_EQ(out.text, "");
-  EXPECT_EQ(err, "typogen: <stdin>: Bad file descriptor\n");
+  for (const std::string kind : {"missing", "dedupe"}) {  // read whole, and read in blocks
+    typogen::SystemInput in(-1);
+    typo::StringSink out;
+    std::string err;
+    EXPECT_EQ(typogen::TypogenMain({kind}, in, out, err), 66);
+    EXPECT_EQ(out.text, "");
+    EXPECT_EQ(err, "typogen: <stdin>: Bad file descriptor\n");
+  }
 }
 
 struct UsageCase {
