@@ -9,36 +9,9 @@
 
 #include "cli/output_format.h"
 #include "cli/typogen_main.h"
+#include "run_typogen.h"
 
 namespace {
-
-using Args = std::vector<std::string>;
-
-class StdinOnly : public typogen::InputSource {
- public:
-  explicit StdinOnly(std::string text) : text_(std::move(text)) {}
-  bool Read(const std::string&, std::string& data, std::string&) override {
-    data = text_;
-    return true;
-  }
-
- private:
-  std::string text_;
-};
-
-struct Outcome {
-  int rc;
-  std::string out, err;
-};
-
-Outcome Typogen(const Args& args, const std::string& input) {
-  StdinOnly in(input);
-  typo::StringSink out;
-  Outcome r;
-  r.rc = typogen::TypogenMain(args, in, out, r.err);
-  r.out = out.text;
-  return r;
-}
 
 struct FormatCase {
   Args args;
@@ -104,7 +77,7 @@ TEST(OutputFormat, RecordsAsHandChecked) {
       {{"combo", "-f", "jsonl"}, "", ""},
   };
   for (const FormatCase& c : cases) {
-    const Outcome r = Typogen(c.args, c.input);
+    const Result r = RunTypogen(c.args, c.input);
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out, c.output) << c.args[0] << " " << c.args[1] << " " << c.args.back() << " of "
                                << c.input;
@@ -160,7 +133,7 @@ TEST(OutputFormat, RecordsStreamInBlocks) {
     std::uint64_t records = 0;
   };
   for (const char* format : {"csv", "jsonl"}) {
-    StdinOnly in(std::string(2000, 'a') + "\n");
+    TestInput in(std::string(2000, 'a') + "\n");
     Blocks out;
     std::string err;
     ASSERT_EQ(typogen::TypogenMain({"missing", "-f", format}, in, out, err), 0) << err;
@@ -173,7 +146,7 @@ TEST(OutputFormat, RecordsStreamInBlocks) {
 // The synonym map without -u holds the whole result: beyond memory, it refuses before writing
 // anything. (With -u, what does not fit goes to temporary files.)
 TEST(OutputFormat, SynonymsRefuseAResultBeyondMemory) {
-  const Outcome r = Typogen({"combo", "-f", "synonyms"}, std::string(200'000, 'a') + "\n");
+  const Result r = RunTypogen({"combo", "-f", "synonyms"}, std::string(200'000, 'a') + "\n");
   EXPECT_EQ(r.rc, typogen::kExitSoftware);
   EXPECT_TRUE(r.err.starts_with("typogen: Not enough memory")) << r.err;
   EXPECT_EQ(r.out, "");
@@ -196,7 +169,7 @@ TEST(OutputFormat, WriteErrorsEndEveryFormat) {
                            Args{"combo", "-f", "synonyms"}, Args{"combo", "-u", "-f", "csv"},
                            Args{"combo", "-u", "-f", "synonyms"}}) {
     for (const int error : {EPIPE, ENOSPC}) {
-      StdinOnly in(words);
+      TestInput in(words);
       Failing out(error);
       std::string err;
       const int rc = typogen::TypogenMain(args, in, out, err);

@@ -15,47 +15,12 @@
 #include <vector>
 
 #include "cli/typogen_main.h"
+#include "run_typogen.h"
 #include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
-
-// Standard input from a string; files from the real file system.
-class TestInput : public typogen::SystemInput {
- public:
-  explicit TestInput(std::string stdinText) : stdin_(std::move(stdinText)) {}
-  bool Read(const std::string& name, std::string& data, std::string& error) override {
-    if (name != "-") return SystemInput::Read(name, data, error);
-    data = std::move(stdin_);  // a second "-" finds standard input at its end
-    stdin_.clear();
-    return true;
-  }
-  bool ReadBlocks(const std::string& name, const std::function<void(std::string_view)>& block,
-                  std::uint64_t& sizeHint, std::string& error) override {
-    if (name != "-") return SystemInput::ReadBlocks(name, block, sizeHint, error);
-    return InputSource::ReadBlocks(name, block, sizeHint, error);  // through Read above
-  }
-
- private:
-  std::string stdin_;
-};
-
-struct Result {
-  int rc;
-  std::string out;
-  std::string err;
-};
-
-Result RunTypogen(const Args& args, const std::string& stdinText = "") {
-  TestInput in(stdinText);
-  typo::StringSink out;
-  Result r;
-  r.rc = typogen::TypogenMain(args, in, out, r.err);
-  r.out = out.text;
-  return r;
-}
 
 // Sets an environment variable for one scope, then puts back what was there.
 class ScopedEnv {
