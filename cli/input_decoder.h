@@ -1,0 +1,56 @@
+// Input in an encoding other than UTF-8 (Windows-1254, ISO-8859-9, UTF-16...), turned into UTF-8
+// a block at a time through ICU's converters, so that a file is never held twice.
+#pragma once
+
+#include <unicode/ucnv.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace typogen {
+
+class InputDecoder {
+ public:
+  // A decoder for `encoding`, any name ICU's converters know (case and punctuation ignored, as
+  // ICU does: "windows-1254", "ISO-8859-9", "utf-16le"); nothing for a name ICU does not know.
+  static std::optional<InputDecoder> Open(const std::string& encoding);
+
+  // Starts a new file: no bytes held, line 1, a byte order mark allowed again.
+  void Restart();
+
+  // Appends the UTF-8 text of `block`, the next bytes of the file, to `out`; `end` says the file
+  // ends after it. A sequence cut by the block's end waits for the next block. A byte order mark
+  // at the start is dropped; line breaks are left as they are. Returns false at the first bytes
+  // the encoding does not allow (or a sequence the file's end cuts short): `out` then holds the
+  // text before them, and errorLine() and errorBytes() say where and what they are.
+  bool Decode(std::string_view block, bool end, std::string& out);
+
+  // The line (from 1; LF, CRLF and a lone CR each end one) of the bytes Decode refused.
+  std::uint64_t errorLine() const { return line_; }
+  // Those bytes, as hexadecimal: "0xD8 0x00".
+  const std::string& errorBytes() const { return errorBytes_; }
+
+ private:
+  struct Closer {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+  };
+  explicit InputDecoder(UConverter* converter) : converter_(converter) {}
+
+  // Appends `units` to `out` as UTF-8, counting their line breaks and dropping a byte order mark
+  // at the file's start; a lead surrogate at the end waits for its trail. False at a surrogate
+  // without its pair.
+  bool Emit(const char16_t* units, std::size_t count, std::string& out);
+
+  std::unique_ptr<UConverter, Closer> converter_;
+  std::unique_ptr<char16_t[]> units_;  // ICU's output, before it becomes UTF-8
+  char16_t lead_ = 0;                  // a lead surrogate whose trail is still to come
+  bool started_ = false;               // some text of this file has been seen
+  bool afterCr_ = false;               // the last unit was a CR: an LF next ends no new line
+  std::uint64_t line_ = 1;             // the line of the next unit
+  std::string errorBytes_;
+};
+
+}  // namespace typogen
