@@ -1,8 +1,9 @@
 #include "cli/input_decoder.h"
 
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace typogen {
@@ -25,7 +26,9 @@ std::optional<InputDecoder> InputDecoder::Open(const std::string& encoding) {
   status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   if (U_FAILURE(status)) return std::nullopt;
-  decoder.units_ = std::make_unique<char16_t[]>(kUnits);
+  // One unit more in front, for a lead surrogate held from the units before.
+  decoder.units_ = std::make_unique<char16_t[]>(kUnits + 1);
+  decoder.utf8_ = std::make_unique<char[]>(3 * (kUnits + 1));
   return decoder;
 }
 
@@ -42,11 +45,12 @@ bool InputDecoder::Decode(std::string_view block, bool end, std::string& out) {
   const char* source = block.data();
   const char* const sourceEnd = source + block.size();
   for (;;) {
-    char16_t* target = units_.get();
+    char16_t* const start = units_.get() + 1;
+    char16_t* target = start;
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_toUnicode(converter_.get(), &target, units_.get() + kUnits, &source, sourceEnd, nullptr,
-                   end, &status);
-    if (!Emit(units_.get(), static_cast<std::size_t>(target - units_.get()), out)) return false;
+    ucnv_toUnicode(converter_.get(), &target, start + kUnits, &source, sourceEnd, nullptr, end,
+                   &status);
+    if (!Emit(static_cast<std::size_t>(target - start), out)) return false;
     if (status == U_BUFFER_OVERFLOW_ERROR) continue;  // more of this block to come
     if (U_FAILURE(status)) {
       char bad[32];  // ICU keeps at most 32 invalid bytes
@@ -71,55 +75,46 @@ bool InputDecoder::Decode(std::string_view block, bool end, std::string& out) {
   return true;
 }
 
-bool InputDecoder::Emit(const char16_t* units, std::size_t count, std::string& out) {
-  std::size_t i = 0;
+bool InputDecoder::Emit(std::size_t count, std::string& out) {
+  const char16_t* units = units_.get() + 1;
   if (!started_ && count > 0) {
     started_ = true;
-    if (units[0] == 0xFEFF) i = 1;  // a byte order mark is no text
-  }
-  const std::size_t old = out.size();
-  out.resize(old + 3 * (count - i) + 4);  // at most 3 bytes a unit, 4 for a pair
-  auto* p = reinterpret_cast<std::uint8_t*>(out.data() + old);
-  std::size_t n = 0;
-  bool ok = true;
-  if (lead_ != 0 && i < count) {
-    if (!U16_IS_TRAIL(units[i])) {
-      ok = false;
-    } else {
-      U8_APPEND_UNSAFE(p, n, U16_GET_SUPPLEMENTARY(lead_, units[i]));
-      lead_ = 0;
-      afterCr_ = false;
-      ++i;
+    if (units[0] == 0xFEFF) {  // a byte order mark is no text
+      ++units;
+      --count;
     }
   }
-  for (; ok && i < count; ++i) {
-    const char16_t c = units[i];
-    if (c < 0x80) {
-      if (c == '\n') {
-        if (!afterCr_) ++line_;
-        afterCr_ = false;
-      } else {
-        if (c == '\r') ++line_;
-        afterCr_ = c == '\r';
-      }
-      p[n++] = static_cast<std::uint8_t>(c);
-      continue;
-    }
-    afterCr_ = false;
-    if (!U16_IS_SURROGATE(c)) {
-      U8_APPEND_UNSAFE(p, n, c);
-    } else if (U16_IS_SURROGATE_LEAD(c) && i + 1 == count) {
-      lead_ = c;  // its trail comes with the next units
-    } else if (U16_IS_SURROGATE_LEAD(c) && U16_IS_TRAIL(units[i + 1])) {
-      U8_APPEND_UNSAFE(p, n, U16_GET_SUPPLEMENTARY(c, units[i + 1]));
-      ++i;
-    } else {
-      ok = false;
-    }
+  if (lead_ != 0) {  // it goes in front of the units that hold its trail
+    --units;
+    ++count;
+    units_[0] = lead_;
+    lead_ = 0;
   }
-  out.resize(old + n);
-  if (!ok) errorBytes_.clear();  // ICU gave a lone surrogate: no bytes to show
-  return ok;
+  // A lead surrogate at the end waits for the units that bring its trail.
+  if (count > 0 && U16_IS_LEAD(units[count - 1])) lead_ = units[--count];
+  if (count == 0) return true;
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8(utf8_.get(), static_cast<int32_t>(3 * (kUnits + 1)), &length, units,
+              static_cast<int32_t>(count), &status);
+  if (U_FAILURE(status)) {
+    // Only a lone surrogate fails, and ICU's converters do not make them: no bytes to show.
+    errorBytes_.clear();
+    return false;
+  }
+  const std::string_view text(utf8_.get(), static_cast<std::size_t>(length));
+  CountLines(text);
+  out += text;
+  return true;
+}
+
+void InputDecoder::CountLines(std::string_view text) {
+  // Every LF and every CR ends a line, but for the LF of a CRLF.
+  line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  if (afterCr_ && text.front() == '\n') --line_;
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
+    if (cr + 1 == text.size() || text[cr + 1] != '\n') ++line_;
+  afterCr_ = text.back() == '\r';
 }
 
 }  // namespace typogen

@@ -39,13 +39,16 @@ class InputDecoder {
   };
   explicit InputDecoder(UConverter* converter) : converter_(converter) {}
 
-  // Appends `units` to `out` as UTF-8, counting their line breaks and dropping a byte order mark
-  // at the file's start; a lead surrogate at the end waits for its trail. False at a surrogate
-  // without its pair.
-  bool Emit(const char16_t* units, std::size_t count, std::string& out);
+  // Appends the `count` units ICU has just given to `out` as UTF-8, counting their line breaks
+  // and dropping a byte order mark at the file's start; a lead surrogate at the end waits for its
+  // trail. False at a surrogate without its pair.
+  bool Emit(std::size_t count, std::string& out);
+  // Moves the line number past the line breaks of `text` (not empty).
+  void CountLines(std::string_view text);
 
   std::unique_ptr<UConverter, Closer> converter_;
   std::unique_ptr<char16_t[]> units_;  // ICU's output, before it becomes UTF-8
+  std::unique_ptr<char[]> utf8_;       // their UTF-8
   char16_t lead_ = 0;                  // a lead surrogate whose trail is still to come
   bool started_ = false;               // some text of this file has been seen
   bool afterCr_ = false;               // the last unit was a CR: an LF next ends no new line
