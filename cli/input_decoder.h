@@ -14,8 +14,9 @@ namespace typogen {
 
 class InputDecoder {
  public:
-  // A decoder for `encoding`, any name ICU's converters know (case and punctuation ignored, as
-  // ICU does: "windows-1254", "ISO-8859-9", "utf-16le"); nothing for a name ICU does not know.
+  // A decoder for `encoding`, any name ICU's converters know (case, hyphens and underscores
+  // ignored, as ICU does: "windows-1254", "ISO-8859-9", "utf-16le"); nothing for a name ICU does
+  // not know.
   static std::optional<InputDecoder> Open(const std::string& encoding);
 
   // Starts a new file: no bytes held, line 1, a byte order mark allowed again.
@@ -30,7 +31,7 @@ class InputDecoder {
 
   // The line (from 1; LF, CRLF and a lone CR each end one) of the bytes Decode refused.
   std::uint64_t errorLine() const { return line_; }
-  // Those bytes, as hexadecimal: "0xD8 0x00".
+  // Those bytes, as hexadecimal ("0x00 0xD8"); empty when ICU gave a lone surrogate instead.
   const std::string& errorBytes() const { return errorBytes_; }
 
  private:
@@ -51,8 +52,8 @@ class InputDecoder {
   std::unique_ptr<char[]> utf8_;       // their UTF-8
   char16_t lead_ = 0;                  // a lead surrogate whose trail is still to come
   bool started_ = false;               // some text of this file has been seen
-  bool afterCr_ = false;               // the last unit was a CR: an LF next ends no new line
-  std::uint64_t line_ = 1;             // the line of the next unit
+  bool afterCr_ = false;               // the last byte out was a CR: an LF next ends no line
+  std::uint64_t line_ = 1;             // the line of the next byte out
   std::string errorBytes_;
 };
 
