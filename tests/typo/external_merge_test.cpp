@@ -2,29 +2,23 @@
 #include "typo/external_merge.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "../cli/temp_dir.h"
+
 namespace typo {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ExternalMergeTest : public ::testing::Test {
+// Runs go to a folder of the test's own.
+class ExternalMergeTest : public TempDirTest {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "external_merge_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   const LineCollator collator_{"tr_TR"};
-  fs::path dir_;
 };
 
 using Entries = std::vector<std::pair<std::string, std::string>>;  // key, payload
