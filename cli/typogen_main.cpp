@@ -15,7 +15,6 @@
 #include "cli/sort_memory.h"
 #include "cli/sorted_output.h"
 #include "cli/user_collator.h"
-#include "typo/generators.h"
 #include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
 #include "typo/version.h"
@@ -23,8 +22,7 @@
 namespace typogen {
 namespace {
 
-using typo::TypoKind;
-
+// Where -S and -T say to sort, or their defaults.
 SortSpace SortSpaceOf(const Options& options) {
   return {options.bufferSize ? *options.bufferSize : DefaultBufferSize(),
           options.temporaryDirectory ? *options.temporaryDirectory : DefaultTemporaryDirectory()};
