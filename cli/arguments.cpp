@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/drop_words.h"
+#include "cli/input_decoder.h"
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "cli/sort_memory.h"
@@ -23,6 +24,7 @@ enum LongOption : int {
   kOptBufferSize,
   kOptTemporaryDirectory,
   kOptDropWords,
+  kOptInputEncoding,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
@@ -36,6 +38,7 @@ const option kLongOptions[] = {
     {"buffer-size", required_argument, nullptr, kOptBufferSize},
     {"temporary-directory", required_argument, nullptr, kOptTemporaryDirectory},
     {"drop-words", optional_argument, nullptr, kOptDropWords},
+    {"input-encoding", required_argument, nullptr, kOptInputEncoding},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -146,6 +149,13 @@ Options ParseArguments(const std::vector<std::string>& args) {
         if (optarg != nullptr && *optarg == '\0')
           throw UsageError(_("option '--drop-words=' needs a dictionary after '='"));
         options.dropWords = optarg != nullptr ? optarg : std::string(kDefaultDictionary);
+        break;
+      case kOptInputEncoding:
+        if (*optarg == '\0')
+          throw UsageError(_("option '--input-encoding=' needs an encoding after '='"));
+        if (!InputDecoder::Open(optarg))
+          throw UsageError(Format(_("unknown input encoding '%s'"), optarg));
+        options.inputEncoding = optarg;
         break;
       default:
         BadOption(c, argv.data());

@@ -41,6 +41,14 @@ void InputDecoder::Restart() {
   errorBytes_.clear();
 }
 
+std::uint64_t InputDecoder::MostUtf8Bytes(std::uint64_t bytes) const {
+  // Each character takes at least the encoding's shortest sequence, and at most 3 bytes of UTF-8
+  // (4 for those outside the Basic Multilingual Plane, which take 4 in every encoding that has
+  // them).
+  return bytes * 3 /
+         static_cast<std::uint64_t>(std::max<int8_t>(1, ucnv_getMinCharSize(converter_.get())));
+}
+
 bool InputDecoder::Decode(std::string_view block, bool end, std::string& out) {
   const char* source = block.data();
   const char* const sourceEnd = source + block.size();

@@ -29,6 +29,9 @@ class InputDecoder {
   // text before them, and errorLine() and errorBytes() say where and what they are.
   bool Decode(std::string_view block, bool end, std::string& out);
 
+  // The most bytes of UTF-8 that `bytes` bytes of input can give, for reserving room.
+  std::uint64_t MostUtf8Bytes(std::uint64_t bytes) const;
+
   // The line (from 1; LF, CRLF and a lone CR each end one) of the bytes Decode refused.
   std::uint64_t errorLine() const { return line_; }
   // Those bytes, as hexadecimal ("0x00 0xD8"); empty when ICU gave a lone surrogate instead.

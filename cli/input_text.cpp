@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/exit_codes.h"
+#include "cli/input_decoder.h"
 #include "cli/messages.h"
 #include "cli/utf8_check.h"
 #include "typo/big_buffer.h"
@@ -60,7 +61,9 @@ class FileStream {
       data.remove_suffix(keep);
     }
     if (const std::size_t bad = FirstInvalidByte(data); bad != std::string_view::npos)
-      return Fail(line_ + LineOf(data, bad) - 1, _("invalid UTF-8"));
+      return Fail(line_ + LineOf(data, bad) - 1,
+                  _("invalid UTF-8; if the file is in another encoding, give it with "
+                    "--input-encoding=NAME"));
     std::string normalized;
     if (data.find('\r') != std::string_view::npos) {
       normalized = typo::NormalizeLineEnds(data);
@@ -76,6 +79,19 @@ class FileStream {
     return true;
   }
   const std::string& error() const { return error_; }
+
+  // The file's bytes are not what `decoder` can decode.
+  void DecodingFailed(const InputDecoder& decoder, const std::string& encoding) {
+    const std::string& bytes = decoder.errorBytes();
+    if (bytes.empty()) {
+      // TRANSLATORS: %s is the encoding's name as the user gave it (windows-1254).
+      Fail(decoder.errorLine(), Format(_("invalid %s"), encoding.c_str()));
+    } else {
+      // TRANSLATORS: the encoding's name as the user gave it (windows-1254), then the bytes it
+      // does not allow, in hexadecimal (0x00 0xD8).
+      Fail(decoder.errorLine(), Format(_("invalid %s: %s"), encoding.c_str(), bytes.c_str()));
+    }
+  }
 
  private:
   bool Fail(std::uint64_t line, const std::string& what) {
@@ -119,28 +135,48 @@ class FileStream {
 
 }  // namespace
 
-int StreamInput(const std::vector<std::string>& files, InputSource& in, std::size_t longestLine,
+int StreamInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
+                InputSource& in, std::size_t longestLine,
                 const std::function<void(std::uint64_t)>& expect,
                 const std::function<void(std::string_view)>& emit, std::string& err) {
   static const std::vector<std::string> kStdinOnly = {"-"};
+  std::optional<InputDecoder> decoder;
+  if (encoding) {
+    decoder = InputDecoder::Open(*encoding);
+    if (!decoder) {  // the arguments have been checked: only a caller's mistake gets here
+      err += "typogen: " + Format(_("unknown input encoding '%s'"), encoding->c_str()) + "\n";
+      return kExitUsage;
+    }
+  }
+  std::string decoded;  // one block's text, when it needs decoding
   for (const std::string& name : files.empty() ? kStdinOnly : files) {
     FileStream file(name == "-" ? std::string(kStdinName) : name, longestLine, emit);
+    if (decoder) decoder->Restart();
+    // Text the file's next bytes give; false, with the message in the file, on bytes that are not.
+    const auto block = [&](std::string_view bytes, bool end) {
+      if (!decoder) return file.Block(bytes, end);
+      decoded.clear();
+      if (decoder->Decode(bytes, end, decoded)) return file.Block(decoded, end);
+      file.DecodingFailed(*decoder, *encoding);
+      return false;
+    };
     bool failed = false;
     std::string error;
     std::uint64_t size = 0;
     bool first = true;
     const bool read = in.ReadBlocks(
         name,
-        [&](std::string_view block) {
-          if (std::exchange(first, false) && size > 0) expect(size);
-          if (!failed && !file.Block(block, false)) failed = true;
+        [&](std::string_view bytes) {
+          if (std::exchange(first, false) && size > 0)
+            expect(decoder ? decoder->MostUtf8Bytes(size) : size);
+          if (!failed && !block(bytes, false)) failed = true;
         },
         size, error);
     if (!read) {
       err += "typogen: " + (name == "-" ? std::string(kStdinName) : name) + ": " + error + "\n";
       return kExitNoInput;
     }
-    if (failed || !file.Block({}, true)) {
+    if (failed || !block({}, true)) {
       err += file.error();
       return kExitDataErr;
     }
@@ -148,10 +184,10 @@ int StreamInput(const std::vector<std::string>& files, InputSource& in, std::siz
   return kExitOk;
 }
 
-int ReadInput(const std::vector<std::string>& files, InputSource& in, std::string& text,
-              std::string& err) {
+int ReadInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
+              InputSource& in, std::string& text, std::string& err) {
   return StreamInput(
-      files, in, std::string_view::npos,
+      files, encoding, in, std::string_view::npos,
       // A file's size is known up front: the text then lands in one allocation, never moved.
       [&](std::uint64_t size) {
         typo::ReserveLarge(text, text.size() + static_cast<std::size_t>(size) + 1);

@@ -1,11 +1,13 @@
-// typogen's input text, cleaned in one place however it is read: a BOM dropped, UTF-8 checked,
-// CR and CRLF made LF, a last line given its LF. Whole (for generating) or a block at a time
-// (for sorting in bounded memory, where no line may be longer than the sort can take).
+// typogen's input text, cleaned in one place however it is read: decoded from another encoding
+// where one is given, a BOM dropped, UTF-8 checked, CR and CRLF made LF, a last line given its LF.
+// Whole (for generating) or a block at a time (for sorting in bounded memory, where no line may be
+// longer than the sort can take).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +17,19 @@
 namespace typogen {
 
 // Hands the text of `files` in order (standard input for none or "-") to `emit`, in pieces of
-// LF-terminated lines that may split a line anywhere; `expect` hears each file's size first,
-// where it is known. Returns 0, or an exit code with the message in `err`: 66 for an unreadable
-// file, 65 for invalid UTF-8 or a line longer than `longestLine` bytes, naming file and line.
-int StreamInput(const std::vector<std::string>& files, InputSource& in, std::size_t longestLine,
+// LF-terminated lines that may split a line anywhere; the files are UTF-8, or in `encoding` (a
+// name ICU knows) when one is given. `expect` hears first how many bytes of text each file may
+// hold, where its size is known. Returns 0, or an exit code with the message in `err`: 66 for an
+// unreadable file, 65 for invalid UTF-8, bytes `encoding` does not allow or a line longer than
+// `longestLine` bytes, naming file and line.
+int StreamInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
+                InputSource& in, std::size_t longestLine,
                 const std::function<void(std::uint64_t)>& expect,
                 const std::function<void(std::string_view)>& emit, std::string& err);
 
 // The same text whole, as the input box would hold it: every input in order, LF-terminated
 // lines, in `text`. Returns 0, or an exit code with the message in `err`.
-int ReadInput(const std::vector<std::string>& files, InputSource& in, std::string& text,
-              std::string& err);
+int ReadInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
+              InputSource& in, std::string& text, std::string& err);
 
 }  // namespace typogen

@@ -173,12 +173,12 @@ void SortedSynonyms::Finish(typo::BlockSink& out) {
 
 }  // namespace
 
-int DedupeInput(const std::vector<std::string>& files, InputSource& in,
-                const typo::LineCollator& collator, const SortSpace& space, typo::BlockSink& out,
-                std::string& err) {
+int DedupeInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
+                InputSource& in, const typo::LineCollator& collator, const SortSpace& space,
+                typo::BlockSink& out, std::string& err) {
   typo::ExternalDedupe dedupe(collator, space.bufferBytes, space.folder);
   const int rc = StreamInput(
-      files, in, typo::kLongestSortableLine,
+      files, encoding, in, typo::kLongestSortableLine,
       [&](std::uint64_t size) { dedupe.Expect(static_cast<std::size_t>(size)); },
       [&](std::string_view text) { dedupe.Add(text); }, err);
   if (rc != kExitOk) return rc;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,11 +28,11 @@ struct SortSpace {
   std::string folder;
 };
 
-// `dedupe`: the input `files` sorted, one line of each group of lines that differ only in case.
-// Returns an exit code, the message in `err`.
-int DedupeInput(const std::vector<std::string>& files, InputSource& in,
-                const typo::LineCollator& collator, const SortSpace& space, typo::BlockSink& out,
-                std::string& err);
+// `dedupe`: the input `files` (in `encoding` when it is not UTF-8) sorted, one line of each group
+// of lines that differ only in case. Returns an exit code, the message in `err`.
+int DedupeInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
+                InputSource& in, const typo::LineCollator& collator, const SortSpace& space,
+                typo::BlockSink& out, std::string& err);
 
 // -u: every variant of `kinds` over `text` in `format`, sorted by variant in `collator`'s order,
 // one of each group of variants that differ only in case: the first (lines, csv, jsonl), or for

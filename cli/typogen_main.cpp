@@ -43,13 +43,15 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       WriteText(out, std::string("typogen ") + typo::kVersion + "\n");
       return kExitOk;
     case Options::Action::Dedupe:
-      return DedupeInput(options.files, in, *UserCollator(err), SortSpaceOf(options), out, err);
+      return DedupeInput(options.files, options.inputEncoding, in, *UserCollator(err),
+                         SortSpaceOf(options), out, err);
     case Options::Action::Generate:
       break;
   }
 
   std::string text;
-  if (const int rc = ReadInput(options.files, in, text, err); rc != kExitOk) return rc;
+  if (const int rc = ReadInput(options.files, options.inputEncoding, in, text, err); rc != kExitOk)
+    return rc;
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
   std::unique_ptr<DropWords> filter;
   if (options.dropWords) {

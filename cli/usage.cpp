@@ -64,18 +64,26 @@ std::string Usage() {
         "                           dictionary DICT accepts (default tr_TR; a name looked up\n"
         "                           in DICPATH and /usr/share/hunspell, or a path to a .dic\n"
         "                           file) and those equal to an input line\n");
+  // TRANSLATORS: the encoding names (windows-1254, iso-8859-9, utf-16) and ICU stay as they
+  // are.
+  s +=
+      _("      --input-encoding=NAME\n"
+        "                           read the input in the encoding NAME, not UTF-8: any that\n"
+        "                           ICU knows (windows-1254, iso-8859-9, utf-16...)\n");
   s += _("  -h, --help               show this help and exit\n");
   s += _("      --version            show the version and exit\n");
   s += "\n";
   s +=
-      _("FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
-        "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n");
+      _("FILEs are read in order (UTF-8 unless --input-encoding says otherwise; LF, CRLF or CR\n"
+        "line breaks); with none, or for \"-\", standard input. Sorting follows the locale of\n"
+        "LC_ALL, else LC_COLLATE, else LANG.\n");
   s += "\n";
   s +=
       _("Exit status:\n"
         "   0  success\n"
         "   2  bad arguments\n"
-        "  65  the input is not valid UTF-8, or has a line too long to sort\n"
+        "  65  the input is not valid UTF-8 (or not valid in its --input-encoding), or has\n"
+        "      a line too long to sort\n"
         "  66  an input file or the dictionary is missing or unreadable\n"
         "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
         "      to hold in memory)\n"

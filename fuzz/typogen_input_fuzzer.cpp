@@ -125,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::size_t bad = fuzz::FirstInvalid(view); bad != std::string_view::npos) {
       const std::size_t line = LinesOf(std::string(view.substr(0, bad)) + "x").size();
       FUZZ_CHECK(rc == typogen::kExitDataErr);
-      FUZZ_CHECK(err == "typogen: " + name + ":" + std::to_string(line) + ": invalid UTF-8\n");
+      FUZZ_CHECK(err == "typogen: " + name + ":" + std::to_string(line) +
+                            ": invalid UTF-8; if the file is in another encoding, give it with "
+                            "--input-encoding=NAME\n");
       FUZZ_CHECK(out.bytes == 0);
       return 0;
     }

@@ -17,6 +17,12 @@ _typogen()
             _filedir -d
             return
             ;;
+        --input-encoding)
+            # The usual ones for Turkish lists; any name ICU knows is taken.
+            COMPREPLY=($(compgen -W "utf-8 utf-16 utf-16le utf-16be windows-1254 iso-8859-9
+                windows-1252 iso-8859-1" -- "$cur"))
+            return
+            ;;
         -h | --help | --version | -S | --buffer-size)
             return
             ;;
@@ -25,7 +31,7 @@ _typogen()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
-            --temporary-directory= -h --help --version" -- "$cur"))
+            --temporary-directory= --input-encoding= -h --help --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -37,7 +43,8 @@ _typogen()
         if ((options)); then
             case ${words[i]} in
                 --) options=0; continue ;;
-                -f | --format | -S | --buffer-size | -T | --temporary-directory) ((i++)); continue ;;
+                -f | --format | -S | --buffer-size | -T | --temporary-directory | --input-encoding)
+                    ((i++)); continue ;;
                 -*) continue ;;
             esac
         fi

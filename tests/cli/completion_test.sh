@@ -51,6 +51,9 @@ expect "typogen missing word" "wordlist.txt words.txt"
 expect "typogen combo -u words.txt w" "wordlist.txt words.txt"
 expect "typogen -S 16M " "combo dedupe doubled extra-key missing swapped wrong-key"
 expect "typogen dedupe --temp" "--temporary-directory="
+expect "typogen missing --input-e" "--input-encoding="
+expect "typogen missing --input-encoding=windows" "windows-1252 windows-1254"
+expect "typogen --input-encoding utf-16le " "combo dedupe doubled extra-key missing swapped wrong-key"
 
 ((failures == 0)) && echo "all completions as expected"
 exit $((failures != 0))

@@ -183,7 +183,9 @@ TEST_F(TypogenFaults, NulBytesAreCharacters) {
   EXPECT_EQ(typogen.Read(1 << 16), "");
   const int status = typogen.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == typogen::kExitDataErr) << status;
-  EXPECT_EQ(Errors(), "typogen: <stdin>:2: invalid UTF-8\n");
+  EXPECT_EQ(Errors(),
+            "typogen: <stdin>:2: invalid UTF-8; if the file is in another encoding, give it with "
+            "--input-encoding=NAME\n");
 }
 
 // The same words with LF, CRLF or CR alone give the same output, also where a line break falls

@@ -148,7 +148,9 @@ TEST_F(TypogenLanguage, InputErrorsInTurkish) {
   EXPECT_EQ(r.err, "typogen: " + missing + ": Böyle bir dosya ya da dizin yok\n");
   r = Typogen(kTurkish, {"missing", bad});
   EXPECT_EQ(r.rc, typogen::kExitDataErr);
-  EXPECT_EQ(r.err, "typogen: " + bad + ":2: geçersiz UTF-8\n");
+  EXPECT_EQ(r.err, "typogen: " + bad +
+                       ":2: geçersiz UTF-8; dosya başka bir kodlamadaysa onu "
+                       "--input-encoding=AD ile verin\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Typogen(kC, {"missing", missing}).err,
             "typogen: " + missing + ": No such file or directory\n");

@@ -137,7 +137,8 @@ std::string Streamed(const std::string& input, std::size_t block, std::size_t lo
   BlockInput in(input, block);
   std::string text, err;
   const int rc = typogen::StreamInput(
-      {}, in, longest, [](std::uint64_t) {}, [&](std::string_view s) { text += s; }, err);
+      {}, std::nullopt, in, longest, [](std::uint64_t) {}, [&](std::string_view s) { text += s; },
+      err);
   return rc == 0 ? text : std::to_string(rc) + " " + err;
 }
 
@@ -149,10 +150,14 @@ TEST(StreamInput, CleansTheTextWhereverTheBlocksEnd) {
       {"a\r\nb\rc\n\r\n", "a\nb\nc\n\n"},
       {"çay\r", "çay\n"},
       {"ş\U0001F600\r\nı", "ş\U0001F600\nı\n"},
-      {"ok\nok\r\nb\xC3\n", "65 typogen: <stdin>:3: invalid UTF-8\n"},
+      {"ok\nok\r\nb\xC3\n",
+       "65 typogen: <stdin>:3: invalid UTF-8; if the file is in another encoding, give it with "
+       "--input-encoding=NAME\n"},
       {"ok\rçok uzun satır\n",
        "65 typogen: <stdin>:2: line too long to sort (more than 10 bytes)\n"},
-      {"a\n\xF0\x9F\x98", "65 typogen: <stdin>:2: invalid UTF-8\n"},
+      {"a\n\xF0\x9F\x98",
+       "65 typogen: <stdin>:2: invalid UTF-8; if the file is in another encoding, give it with "
+       "--input-encoding=NAME\n"},
   };
   for (const auto& [in, out] : cases)
     for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, in.size() + 1})

@@ -259,6 +259,10 @@ TEST_F(TypogenFiles, ReadsFilesInOrderEachEndingItsLastLine) {
 // ---------------------------------------------------------------------------------------------
 // Errors: exit code, one message, and nothing on standard output.
 
+// What follows "invalid UTF-8": the way to read another encoding.
+const std::string kNotUtf8Hint =
+    "; if the file is in another encoding, give it with --input-encoding=NAME";
+
 struct BadUtf8Case {
   const char* what;
   std::string content;
@@ -275,12 +279,14 @@ TEST_P(InvalidUtf8, Exits65NamingFileAndLine) {
     const Result r = RunTypogen({verb, good, bad});
     EXPECT_EQ(r.rc, 65) << verb;
     EXPECT_EQ(r.out, "") << verb;
-    EXPECT_EQ(r.err, "typogen: " + bad + ":" + std::to_string(c.line) + ": invalid UTF-8\n");
+    EXPECT_EQ(r.err, "typogen: " + bad + ":" + std::to_string(c.line) + ": invalid UTF-8" +
+                         kNotUtf8Hint + "\n");
   }
   const Result r = RunTypogen({"missing", "-u", "-"}, c.content);
   EXPECT_EQ(r.rc, 65);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "typogen: <stdin>:" + std::to_string(c.line) + ": invalid UTF-8\n");
+  EXPECT_EQ(r.err,
+            "typogen: <stdin>:" + std::to_string(c.line) + ": invalid UTF-8" + kNotUtf8Hint + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Typogen, InvalidUtf8,
@@ -609,7 +615,7 @@ TEST_F(TypogenFiles, BinaryExits65WithNothingOnStandardOutput) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 65);
   EXPECT_EQ(Slurp(Path("out")), "");
-  EXPECT_EQ(Slurp(Path("err")), "typogen: " + bad + ":2: invalid UTF-8\n");
+  EXPECT_EQ(Slurp(Path("err")), "typogen: " + bad + ":2: invalid UTF-8" + kNotUtf8Hint + "\n");
 }
 
 }  // namespace
