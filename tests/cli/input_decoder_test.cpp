@@ -41,6 +41,13 @@ std::string Bytes(std::initializer_list<int> values) {
 const std::string kTurkish = "\xC4\x9F\xC4\xB1\xC4\xB0\xC5\x9F\n";
 const std::string kTurkishEmoji = kTurkish + "\xF0\x9F\x98\x80\r\n";
 
+// kTurkishEmoji in UTF-16, in both byte orders.
+const std::string kUtf16LeWithBom =
+    Bytes({0xFF, 0xFE, 0x1F, 0x01, 0x31, 0x01, 0x30, 0x01, 0x5F, 0x01,
+           0x0A, 0,    0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0,    0x0A, 0});
+const std::string kUtf16Be = Bytes({0x01, 0x1F, 0x01, 0x31, 0x01, 0x30, 0x01, 0x5F, 0, 0x0A, 0xD8,
+                                    0x3D, 0xDE, 0x00, 0, 0x0D, 0, 0x0A});
+
 struct EncodingCase {
   std::string encoding;
   std::string bytes;
@@ -67,21 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"windows-1254", "\xF0\xFD\xDD\xFE\n", kTurkish},
         EncodingCase{"ISO-8859-9", "\xF0\xFD\xDD\xFE\n", kTurkish},
         // UTF-16 takes its byte order from the BOM, and is big-endian without one.
-        EncodingCase{"utf-16", Bytes({0xFF, 0xFE, 0x1F, 0x01, 0x31, 0x01, 0x30, 0x01, 0x5F, 0x01,
-                                      0x0A, 0,    0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0,    0x0A, 0}),
-                     kTurkishEmoji},
-        EncodingCase{"UTF-16",
-                     Bytes({0x01, 0x1F, 0x01, 0x31, 0x01, 0x30, 0x01, 0x5F, 0, 0x0A, 0xD8, 0x3D,
-                            0xDE, 0x00, 0, 0x0D, 0, 0x0A}),
-                     kTurkishEmoji},
+        EncodingCase{"utf-16", kUtf16LeWithBom, kTurkishEmoji},
+        EncodingCase{"UTF-16", kUtf16Be, kTurkishEmoji},
         // The byte-order-specific names keep a BOM as text: it is dropped all the same.
-        EncodingCase{"utf-16le", Bytes({0xFF, 0xFE, 0x1F, 0x01, 0x31, 0x01, 0x30, 0x01, 0x5F, 0x01,
-                                        0x0A, 0,    0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0,    0x0A, 0}),
-                     kTurkishEmoji},
-        EncodingCase{"UTF-16BE",
-                     Bytes({0x01, 0x1F, 0x01, 0x31, 0x01, 0x30, 0x01, 0x5F, 0, 0x0A, 0xD8, 0x3D,
-                            0xDE, 0x00, 0, 0x0D, 0, 0x0A}),
-                     kTurkishEmoji},
+        EncodingCase{"utf-16le", kUtf16LeWithBom, kTurkishEmoji},
+        EncodingCase{"UTF-16BE", kUtf16Be, kTurkishEmoji},
+        EncodingCase{"utf-16be", "\xFE\xFF" + kUtf16Be, kTurkishEmoji},
         EncodingCase{"utf-8", "\xEF\xBB\xBF" + kTurkishEmoji, kTurkishEmoji},
         // Only the first BOM is a mark; one later on is text. Line breaks stay as they are.
         EncodingCase{"utf-16le", Bytes({0xFF, 0xFE, 0xFF, 0xFE, 'a', 0, 0x0D, 0, 'b', 0}),
