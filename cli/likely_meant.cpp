@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/drop_words.h"
+#include "cli/dictionary_files.h"
 #include "cli/kinds.h"
 #include "cli/messages.h"
 
