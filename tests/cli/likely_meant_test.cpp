@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run_typogen.h"
 #include "temp_dir.h"
 
 namespace {
@@ -70,6 +71,22 @@ TEST_F(LikelyMeantTest, NoHintForAFileThatExists) {
                                 std::vector<std::string>{"swapped"}, "swapped", false, nullptr);
   std::filesystem::current_path(cwd);
   EXPECT_EQ(hints, "");
+}
+
+// Through typogen: the hint follows the error, and typogen still ends as for any missing file.
+TEST(LikelyMeant, TypogenAddsTheHintToTheError) {
+  const std::string missing = ": No such file or directory\n";
+  const Result kinds = RunTypogen({"missing", "swapped"});
+  EXPECT_EQ(kinds.rc, typogen::kExitNoInput);
+  EXPECT_EQ(kinds.err, "typogen: swapped" + missing +
+                           "typogen: kinds are joined by commas: 'missing,swapped'\n");
+  EXPECT_EQ(kinds.out, "");
+  // The Turkish dictionary comes with the tests.
+  const Result dictionary = RunTypogen({"combo", "--drop-words", "tr_TR"});
+  EXPECT_EQ(dictionary.rc, typogen::kExitNoInput);
+  EXPECT_EQ(dictionary.err, "typogen: tr_TR" + missing +
+                                "typogen: the dictionary goes after '=': '--drop-words=tr_TR'\n");
+  EXPECT_EQ(RunTypogen({"combo", "--drop-words=tr_TR", "tr_TR"}).err, "typogen: tr_TR" + missing);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
       {{"typo"}, "bilinmeyen tür 'typo'"},
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
-      {{"missing", "-f", "xml"}, "geçersiz biçim 'xml' (lines, csv, jsonl ya da synonyms)"},
+      {{"missing", "-f", "xml"}, "geçersiz biçim 'xml' (lines, csv, csv-excel, jsonl ya da synonyms)"},
       {{"dedupe", "-S", "lots"}, "geçersiz arabellek boyutu 'lots'"},
       {{"dedupe", "--drop-words"},
        "'--drop-words' seçeneği dedupe için değil, yazım hataları için geçerlidir"},
