@@ -1,8 +1,8 @@
 // The write stage: typogen's output formats, bare lines (the window's output) or records that
 // say where each variant comes from: CSV (RFC 4180, or the dialect Excel opens where ';'
 // separates lists), JSON Lines, and the explicit synonym mappings that Solr, Elasticsearch and
-// OpenSearch read ("variant => word1, word2"). Each goes
-// out through the one block writer, typo::VariantWriter. (Sorted output: sorted_output.h.)
+// OpenSearch read ("variant => word1, word2"). Each goes out through the one block writer,
+// typo::VariantWriter. (Sorted output: sorted_output.h.)
 #pragma once
 
 #include <optional>
