@@ -23,6 +23,7 @@ struct Options {
   std::optional<std::size_t> bufferSize;          // -S: memory to sort in (dedupe, -u)
   std::optional<std::string> temporaryDirectory;  // -T: where sorted runs go when it is full
   std::optional<std::string> dropWords;           // --drop-words: the dictionary's name or path
+  bool bareDropWords = false;                     // --drop-words given without "=DICT"
   std::optional<std::string> inputEncoding;       // --input-encoding: when the input is not UTF-8
 };
 

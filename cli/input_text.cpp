@@ -138,7 +138,8 @@ class FileStream {
 int StreamInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
                 InputSource& in, std::size_t longestLine,
                 const std::function<void(std::uint64_t)>& expect,
-                const std::function<void(std::string_view)>& emit, std::string& err) {
+                const std::function<void(std::string_view)>& emit, std::string& err,
+                std::string* unreadable) {
   static const std::vector<std::string> kStdinOnly = {"-"};
   std::optional<InputDecoder> decoder;
   if (encoding) {
@@ -174,6 +175,7 @@ int StreamInput(const std::vector<std::string>& files, const std::optional<std::
         size, error);
     if (!read) {
       err += "typogen: " + (name == "-" ? std::string(kStdinName) : name) + ": " + error + "\n";
+      if (unreadable) *unreadable = name;
       return kExitNoInput;
     }
     if (failed || !block({}, true)) {
@@ -185,7 +187,7 @@ int StreamInput(const std::vector<std::string>& files, const std::optional<std::
 }
 
 int ReadInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
-              InputSource& in, std::string& text, std::string& err) {
+              InputSource& in, std::string& text, std::string& err, std::string* unreadable) {
   return StreamInput(
       files, encoding, in, std::string_view::npos,
       // A file's size is known up front: the text then lands in one allocation, never moved.
@@ -197,7 +199,7 @@ int ReadInput(const std::vector<std::string>& files, const std::optional<std::st
           typo::ReserveLarge(text, 2 * text.capacity() + piece.size());
         text += piece;
       },
-      err);
+      err, unreadable);
 }
 
 }  // namespace typogen

@@ -20,16 +20,19 @@ namespace typogen {
 // LF-terminated lines that may split a line anywhere; the files are UTF-8, or in `encoding` (a
 // name ICU knows) when one is given. `expect` hears first how many bytes of text each file may
 // hold, where its size is known. Returns 0, or an exit code with the message in `err`: 66 for an
-// unreadable file, 65 for invalid UTF-8, bytes `encoding` does not allow or a line longer than
-// `longestLine` bytes, naming file and line.
+// unreadable file (its name, as given, in `unreadable` when there is one), 65 for invalid UTF-8,
+// bytes `encoding` does not allow or a line longer than `longestLine` bytes, naming file and
+// line.
 int StreamInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
                 InputSource& in, std::size_t longestLine,
                 const std::function<void(std::uint64_t)>& expect,
-                const std::function<void(std::string_view)>& emit, std::string& err);
+                const std::function<void(std::string_view)>& emit, std::string& err,
+                std::string* unreadable = nullptr);
 
 // The same text whole, as the input box would hold it: every input in order, LF-terminated
-// lines, in `text`. Returns 0, or an exit code with the message in `err`.
+// lines, in `text`. Returns 0, or an exit code with the message in `err` (and `unreadable`).
 int ReadInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
-              InputSource& in, std::string& text, std::string& err);
+              InputSource& in, std::string& text, std::string& err,
+              std::string* unreadable = nullptr);
 
 }  // namespace typogen
