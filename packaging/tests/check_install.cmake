@@ -9,7 +9,12 @@ typo_run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${root}/usr)
 
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${root}/usr ${root}/usr/*)
 list(SORT found)
-typo_expected_files(expected ${WITH_APP})
+typo_installed_files(expected typogen)
+if(WITH_APP)
+  typo_installed_files(window window)
+  list(APPEND expected ${window})
+  list(SORT expected)
+endif()
 typo_compare_files("install tree ${root}/usr" "${expected}" "${found}")
 
 typo_run(${root}/usr/bin/typogen --version)
