@@ -1,6 +1,7 @@
 # `cmake --install` into a scratch prefix: the tree holds exactly the expected files, typogen
-# runs from it, and the desktop metadata of the tree validates as a whole.
-# Variables: BUILD_DIR, OUT_DIR, WITH_APP.
+# runs from it, the desktop metadata of the tree validates as a whole, and `make uninstall`
+# (MAKE, from SOURCE_DIR) then leaves no file behind.
+# Variables: BUILD_DIR, OUT_DIR, WITH_APP, MAKE, SOURCE_DIR.
 include(${CMAKE_CURRENT_LIST_DIR}/expected_files.cmake)
 
 file(REMOVE_RECURSE ${OUT_DIR})
@@ -47,5 +48,12 @@ if(WITH_APP)
       message(FATAL_ERROR "desktop-file-validate:\n${TYPO_RUN_OUTPUT}")
     endif()
   endif()
+endif()
+
+typo_run(${MAKE} --no-print-directory -C ${SOURCE_DIR} uninstall PREFIX=${root}/usr DESTDIR=)
+file(GLOB_RECURSE left LIST_DIRECTORIES false ${root}/*)
+if(left)
+  list(JOIN left "\n  " left)
+  message(FATAL_ERROR "make uninstall left:\n  ${left}")
 endif()
 file(REMOVE_RECURSE ${OUT_DIR})
