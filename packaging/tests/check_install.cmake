@@ -19,7 +19,7 @@ endif()
 typo_compare_files("install tree ${root}/usr" "${expected}" "${found}")
 
 typo_run(${root}/usr/bin/typogen --version)
-if(NOT TYPO_RUN_OUTPUT STREQUAL "typogen 1.0.0.0\n")
+if(NOT TYPO_RUN_OUTPUT MATCHES "^typogen \\(Brisvane Typo Generator\\) 1\\.0\\.0\\.0\n")
   message(FATAL_ERROR "installed typogen --version printed: ${TYPO_RUN_OUTPUT}")
 endif()
 # It finds the catalogs installed beside it. (LANGUAGE picks Turkish in C.UTF-8, which every
