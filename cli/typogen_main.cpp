@@ -19,7 +19,6 @@
 #include "cli/user_collator.h"
 #include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
-#include "typo/version.h"
 
 namespace typogen {
 namespace {
@@ -42,7 +41,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       WriteText(out, Usage());
       return kExitOk;
     case Options::Action::Version:
-      WriteText(out, std::string("typogen ") + typo::kVersion + "\n");
+      WriteText(out, VersionText());
       return kExitOk;
     case Options::Action::Dedupe:
       return DedupeInput(options.files, options.inputEncoding, in, *UserCollator(err),

@@ -3,6 +3,7 @@
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "typo/generators.h"
+#include "typo/version.h"
 
 namespace typogen {
 
@@ -108,6 +109,22 @@ std::string Usage() {
       "  {\"variant\":\"wv\",\"word\":\"ev\",\"kind\":\"wrong-key\",\"position\":1,\"key\":\"w\"}\n"
       "  $ printf 'kitap\\nkitab\\n' | typogen missing -f synonyms | grep '^kita '\n"
       "  kita => kitap, kitab\n";
+  s += "\n";
+  s += Format(_("Report bugs to: %s\n"), TYPOGEN_BUG_ADDRESS);
+  // TRANSLATORS: the first %s is the program's name, Brisvane Typo Generator; the second its
+  // web address.
+  s += Format(_("%s home page: <%s>\n"), "Brisvane Typo Generator", TYPOGEN_HOMEPAGE);
+  return s;
+}
+
+std::string VersionText() {
+  // The copyright line stays in English in every language, as GNU's programs keep it.
+  std::string s = std::string("typogen (Brisvane Typo Generator) ") + typo::kVersion +
+                  "\nCopyright (C) 2026 The Brisvane Typo Generator developers.\n";
+  s += Format(_("License GPLv3+: GNU GPL version 3 or later <%s>.\n"
+                "This is free software: you are free to change and redistribute it.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n"),
+              "https://gnu.org/licenses/gpl.html");
   return s;
 }
 

@@ -1,6 +1,28 @@
-# bash completion for typogen: kinds (and comma lists of them), options, formats, folders, files.
-# Installed as share/bash-completion/completions/typogen, where bash-completion finds it on
-# first use of the command.
+# bash completion for typogen: kinds (and comma lists of them), options, formats, folders,
+# dictionaries, files. Installed as share/bash-completion/completions/typogen, where
+# bash-completion finds it on first use of the command.
+
+# The Hunspell dictionaries --drop-words finds by name, those starting with $1: a .dic with its
+# .aff beside it, in the folders of DICPATH and then the system's, each name once.
+_typogen_dictionaries()
+{
+    local -a folders
+    local -A seen=()
+    local folder dic name
+    IFS=: read -ra folders <<<"${DICPATH-}"
+    folders+=(/usr/share/hunspell /usr/share/myspell /usr/share/myspell/dicts)
+    for folder in "${folders[@]}"; do
+        [[ -n $folder ]] || continue
+        for dic in "$folder"/"$1"*.dic; do
+            [[ -f $dic && -f ${dic%.dic}.aff ]] || continue
+            name=${dic##*/}
+            name=${name%.dic}
+            [[ -n ${seen[$name]-} ]] && continue
+            seen[$name]=1
+            COMPREPLY+=("$name")
+        done
+    done
+}
 
 _typogen()
 {
@@ -26,12 +48,24 @@ _typogen()
         -h | --help | --version | -S | --buffer-size)
             return
             ;;
+        --drop-words)
+            # Its dictionary comes only after "=": a name, or a path to a .dic file.
+            if $split; then
+                if [[ $cur == */* || $cur == [.~]* ]]; then
+                    _filedir dic
+                else
+                    _typogen_dictionaries "$cur"
+                fi
+                return
+            fi
+            ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
-            --temporary-directory= --input-encoding= -h --help --version" -- "$cur"))
+            --temporary-directory= --drop-words --drop-words= --input-encoding= -h --help
+            --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

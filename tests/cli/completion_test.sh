@@ -13,6 +13,11 @@ source "$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" && touch words.txt wordlist.txt
+# Dictionaries for --drop-words in two DICPATH folders: a .dic without its .aff is none, and a
+# name in both folders is offered once.
+mkdir a b && touch a/qq_AA.dic a/qq_AA.aff a/qq_BB.dic b/qq_CC.dic b/qq_CC.aff b/qq_AA.dic \
+    b/qq_AA.aff
+export DICPATH=$dir/a::$dir/b
 
 failures=0
 # expect "COMMAND LINE" "EXPECTED COMPLETIONS", the cursor at the end of the line. The words are
@@ -52,6 +57,14 @@ expect "typogen missing word" "wordlist.txt words.txt"
 expect "typogen combo -u words.txt w" "wordlist.txt words.txt"
 expect "typogen -S 16M " "combo dedupe doubled extra-key missing swapped wrong-key"
 expect "typogen dedupe --temp" "--temporary-directory="
+expect "typogen combo --dr" "--drop-words --drop-words="
+expect "typogen combo --drop-words=qq" "qq_AA qq_CC"
+expect "typogen combo --drop-words=qq_C" "qq_CC"
+expect "typogen combo --drop-words=a/qq_A" "a/qq_AA.dic"
+expect "typogen --drop-words " "combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen --drop-words=qq_AA " "combo dedupe doubled extra-key missing swapped wrong-key"
+# The system's folders come after DICPATH's (hunspell-tr is one of the test tools).
+[[ -f /usr/share/hunspell/tr_TR.dic ]] && expect "typogen combo --drop-words=tr_T" "tr_TR"
 expect "typogen missing --input-e" "--input-encoding="
 expect "typogen missing --input-encoding=windows" "windows-1252 windows-1254"
 expect "typogen --input-encoding utf-16le " "combo dedupe doubled extra-key missing swapped wrong-key"
