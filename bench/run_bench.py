@@ -286,7 +286,7 @@ class Bench:
             if r.get("aggregate_name", "median") != "median":
                 continue
             name = r.get("run_name", r["name"])
-            for counter in ("per_variant", "per_line"):
+            for counter in ("per_variant", "per_line", "per_build"):
                 if counter in r:
                     micro[name] = {"ns": r[counter] * 1e9, "unit": counter}
             if name == "SortKey":
@@ -489,9 +489,10 @@ def other_figures(f):
                        f"(peak {w['bare_growth_peak'] / 1e6:.0f} MB).")
     m = f.get("micro")
     if m:
-        parts = [f"{k} {v['ns']:.1f} ns" for k, v in m.items()]
-        out.append("- micro-benchmarks (median, per variant or per line): " + ", ".join(parts)
-                   + ".")
+        parts = [f"{k} {v['ns'] / 1e6:.1f} ms" if v["unit"] == "per_build"
+                 else f"{k} {v['ns']:.1f} ns" for k, v in m.items()]
+        out.append("- micro-benchmarks (median, per variant, per line or per layout built): "
+                   + ", ".join(parts) + ".")
     return out
 
 

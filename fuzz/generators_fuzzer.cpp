@@ -56,6 +56,8 @@ std::vector<std::u32string> Expected(TypoKind kind, const std::u32string& s) {
             v.push_back(s.substr(0, p) + m + s.substr(p));
           }
         break;
+      case TypoKind::Ascii:  // not a combo stage: never asked for here
+        break;
     }
   }
   return v;
@@ -77,6 +79,8 @@ std::size_t ExpectedCount(TypoKind kind, const std::u32string& s) {
       return k;
     case TypoKind::ExtraKey:
       return 2 * k;
+    case TypoKind::Ascii:
+      break;
   }
   return 0;
 }
