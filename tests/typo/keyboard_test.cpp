@@ -94,9 +94,8 @@ TEST(Keyboards, UsBoardHasNoKeyLeftOfZ) {
                              {U'a', U"qwsz"},
                              {U'\\', U"]"},  // above Enter
                              {U'm', U"jkn,"},
+                             {U'<', U"KLM>"},  // Shift and comma, not a key left of Z
                          });
-  EXPECT_FALSE(MakeKeyboard("us").ContainsKey(U'<') &&
-               MakeKeyboard("us").Find(U'<')->items == U"az");
 }
 
 TEST(Keyboards, GreekLettersAreFoundToo) {
