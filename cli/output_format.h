@@ -12,7 +12,7 @@
 #include "cli/drop_words.h"
 #include "cli/record_formats.h"
 #include "typo/annotated_variants.h"
-#include "typo/neighbour_table.h"
+#include "cli/generate_variants.h"
 #include "typo/variant_writer.h"
 
 namespace typogen {
@@ -53,7 +53,7 @@ class RecordWriter final : public typo::AnnotatedSink {
 // std::runtime_error, before writing anything, when that map needs more memory than half the
 // machine has. With a `filter`, only the variants it keeps.
 void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
-                   const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
+                   const KindData& data, std::string_view text, DropWords* filter,
                    typo::BlockSink& out);
 
 }  // namespace typogen

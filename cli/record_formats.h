@@ -142,7 +142,7 @@ class CsvFormat : public RecordFormat {
       p = PutCsvField(p, variant_);
     }
     p = typo::PutPiece(p, middle_);
-    p = PutNumber(p, v.position);
+    if (v.position != 0) p = PutNumber(p, v.position);  // 0: no one character (ascii, all at once)
     *p++ = ',';
     p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
     *p++ = '\r';
@@ -176,7 +176,7 @@ class JsonlFormat : public RecordFormat {
       for (const std::string_view piece : v.pieces) p = PutJsonChars(p, piece);
     }
     p = typo::PutPiece(p, middle_);
-    p = PutNumber(p, v.position);
+    p = v.position != 0 ? PutNumber(p, v.position) : typo::PutPiece(p, "null");
     if (v.key.empty()) {
       p = typo::PutPiece(p, ",\"key\":null}\n");
     } else {

@@ -1,4 +1,5 @@
-# bash completion for typogen: kinds (and comma lists of them), options, formats, folders, files.
+# bash completion for typogen: kinds (and comma lists of them), options, formats, keyboard
+# layouts (as typogen --list-keyboards lists them), folders, files.
 # Installed as share/bash-completion/completions/typogen, where bash-completion finds it on
 # first use of the command.
 
@@ -7,7 +8,7 @@ _typogen()
     local cur prev words cword split
     _init_completion -s || return
 
-    local kinds="missing swapped wrong-key doubled extra-key"
+    local kinds="missing swapped wrong-key doubled extra-key ascii"
     case $prev in
         -f | --format)
             COMPREPLY=($(compgen -W "lines csv jsonl synonyms" -- "$cur"))
@@ -17,7 +18,21 @@ _typogen()
             _filedir -d
             return
             ;;
-        -h | --help | --version | -S | --buffer-size)
+        -k | --keyboard)
+            # Names such as tr(f) hold parentheses: each is offered quoted for the shell.
+            local name want
+            want=$(dequote "$cur") || want=$cur
+            COMPREPLY=()
+            while IFS=$'\t' read -r name _; do
+                [[ $name == "$want"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+            done < <("$1" --list-keyboards 2>/dev/null)
+            return
+            ;;
+        --ascii)
+            COMPREPLY=($(compgen -W "latin de" -- "$cur"))
+            return
+            ;;
+        -h | --help | --version | --list-keyboards | -S | --buffer-size)
             return
             ;;
     esac
@@ -25,7 +40,8 @@ _typogen()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
-            --temporary-directory= -h --help --version" -- "$cur"))
+            --temporary-directory= -k --keyboard= --list-keyboards --ascii= -h --help
+            --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -37,7 +53,8 @@ _typogen()
         if ((options)); then
             case ${words[i]} in
                 --) options=0; continue ;;
-                -f | --format | -S | --buffer-size | -T | --temporary-directory) ((i++)); continue ;;
+                -f | --format | -S | --buffer-size | -T | --temporary-directory | -k | \
+                    --keyboard | --ascii) ((i++)); continue ;;
                 -*) continue ;;
             esac
         fi

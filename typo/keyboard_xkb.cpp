@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "typo/keyboard_board.h"
@@ -129,11 +130,14 @@ std::vector<KeyboardInfo> ListLayouts() {
   const Registry registry = OpenRegistry();
   if (!registry) ThrowDataMissing({});
   std::vector<KeyboardInfo> list;
+  std::unordered_set<std::string> seen;
   for (rxkb_layout* l = rxkb_layout_first(registry.get()); l; l = rxkb_layout_next(l)) {
     const char* variant = rxkb_layout_get_variant(l);
     const char* description = rxkb_layout_get_description(l);
-    list.push_back({Display({rxkb_layout_get_name(l), variant ? variant : ""}),
-                    description ? description : ""});
+    std::string name = Display({rxkb_layout_get_name(l), variant ? variant : ""});
+    // The exotic rules repeat a few of the main ones.
+    if (!seen.insert(name).second) continue;
+    list.push_back({std::move(name), description ? description : ""});
   }
   if (list.empty()) ThrowDataMissing({});
   return list;
