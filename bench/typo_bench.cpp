@@ -72,9 +72,8 @@ void BM_Generate(benchmark::State& state, typo::TypoKind kind, const typo::Neigh
 // Reading a layout from the XKB data and working out its neighbours: once per typogen run.
 void BM_MakeKeyboard(benchmark::State& state, const char* name) {
   for (auto _ : state) benchmark::DoNotOptimize(typo::MakeKeyboard(name).Count());
-  state.counters["per_build"] =
-      benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate |
-                                benchmark::Counter::kInvert);
+  state.counters["per_build"] = benchmark::Counter(
+      1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Measure(benchmark::State& state, typo::TypoKind kind) {

@@ -15,8 +15,8 @@ typo::OutputSize Measure(std::span<const TypoKind> kinds, const KindData& data,
   return size;
 }
 
-void GenerateLines(std::span<const TypoKind> kinds, const KindData& data,
-                   std::string_view text, DropWords* filter, typo::BlockSink& out) {
+void GenerateLines(std::span<const TypoKind> kinds, const KindData& data, std::string_view text,
+                   DropWords* filter, typo::BlockSink& out) {
   // Streams: only one block of output is in memory at a time.
   std::optional<DropWordsSink> stage;
   if (filter) stage.emplace(*filter, out);
@@ -25,8 +25,8 @@ void GenerateLines(std::span<const TypoKind> kinds, const KindData& data,
   writer.Flush();
 }
 
-void GenerateRecords(std::span<const TypoKind> kinds, const KindData& data,
-                     std::string_view text, DropWords* filter, typo::AnnotatedSink& out) {
+void GenerateRecords(std::span<const TypoKind> kinds, const KindData& data, std::string_view text,
+                     DropWords* filter, typo::AnnotatedSink& out) {
   std::optional<DropWordsRecordSink> stage;
   if (filter) stage.emplace(*filter, out);
   typo::AnnotatedSink& sink = stage ? static_cast<typo::AnnotatedSink&>(*stage) : out;

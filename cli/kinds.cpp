@@ -21,8 +21,7 @@ constexpr std::array<KindInfo, 6> kKinds = {{
     {typo::TypoKind::DoubledLetter, "doubled", N_("a letter typed twice")},
     {typo::TypoKind::ExtraKey, "extra-key",
      N_("a neighbouring key struck together with the letter")},
-    {typo::TypoKind::Ascii, "ascii",
-     N_("letters written without their marks (ç as c, İ as I)")},
+    {typo::TypoKind::Ascii, "ascii", N_("letters written without their marks (ç as c, İ as I)")},
 }};
 
 const KindInfo& Info(typo::TypoKind kind) {

@@ -43,9 +43,8 @@ void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine) {
 
 }  // namespace
 
-void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
-                   const KindData& data, std::string_view text, DropWords* filter,
-                   typo::BlockSink& out) {
+void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds, const KindData& data,
+                   std::string_view text, DropWords* filter, typo::BlockSink& out) {
   switch (format) {
     case OutputFormat::Lines:
       GenerateLines(kinds, data, text, filter, out);

@@ -142,7 +142,8 @@ class CsvFormat : public RecordFormat {
       p = PutCsvField(p, variant_);
     }
     p = typo::PutPiece(p, middle_);
-    if (v.position != 0) p = PutNumber(p, v.position);  // 0: no one character (ascii, all at once)
+    // Position 0 is no one character (ascii's variant with every letter changed): empty.
+    if (v.position != 0) p = PutNumber(p, v.position);
     *p++ = ',';
     p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
     *p++ = '\r';

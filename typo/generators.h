@@ -29,11 +29,12 @@ inline constexpr TypoKind kComboOrder[] = {TypoKind::MissingLetter, TypoKind::Sw
                                            TypoKind::WrongKey, TypoKind::DoubledLetter,
                                            TypoKind::ExtraKey};
 
-// One generator, ready to run: its kind and, for the keyboard kinds, the table it reads.
+// One generator, ready to run: its kind and what it reads besides the line: the neighbour table
+// for the keyboard kinds, the ASCII rules for ascii.
 struct Generator {
   TypoKind kind;
-  const NeighbourTable* dic = nullptr;     // required for WrongKey and ExtraKey
-  const AsciiFolding* ascii = nullptr;     // required for Ascii
+  const NeighbourTable* dic = nullptr;  // required for WrongKey and ExtraKey
+  const AsciiFolding* ascii = nullptr;  // required for Ascii
 
   void operator()(std::string_view line, VariantWriter& out) const;
   // Exact size of the variants of `line`, computed without producing them.
