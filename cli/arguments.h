@@ -25,6 +25,7 @@ struct Options {
   std::optional<std::string> dropWords;           // --drop-words: the dictionary's name or path
   std::optional<std::string> keyboard;            // -k: wrong-key and extra-key's layout
   std::optional<typo::AsciiRules> asciiRules;     // --ascii: how ascii writes letters
+  bool bareDropWords = false;                     // --drop-words given without "=DICT"
 };
 
 // A command line that cannot be run; what() is the one-line problem, without the program name.

@@ -50,7 +50,13 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds, const K
       GenerateLines(kinds, data, text, filter, out);
       return;
     case OutputFormat::Csv: {
-      RecordWriter<CsvFormat> writer(out);
+      RecordWriter<CsvFormat<','>> writer(out);
+      GenerateRecords(kinds, data, text, filter, writer);
+      writer.Finish();
+      return;
+    }
+    case OutputFormat::CsvExcel: {
+      RecordWriter<CsvFormat<';'>> writer(out);
       GenerateRecords(kinds, data, text, filter, writer);
       writer.Finish();
       return;
