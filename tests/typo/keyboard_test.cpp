@@ -41,61 +41,56 @@ TEST(Keyboards, EveryBoardKeyHasItsPlace) {
 
 #if TYPO_HAVE_XKB
 
+// A board's neighbours of a character: row above, same row (left, right), row below; each left
+// to right.
 struct Expected {
+  const char* layout;
   char32_t key;
-  std::u32string neighbours;  // row above, same row (left, right), row below; left to right
+  std::u32string neighbours;
 };
 
-void ExpectNeighbours(std::string_view layout, std::initializer_list<Expected> cases) {
-  const NeighbourTable table = MakeKeyboard(layout);
+TEST(Keyboards, BoardsGiveTheNeighboursAtEachShiftLevel) {
+  const Expected cases[] = {
+      // Turkish Q.
+      {"tr", U'k', U"ıojlmö"},
+      {"tr", U'K', U"IOJLMÖ"},  // Shift gives the capitals' neighbours
+      {"tr", U'ı', U"89uojk"},
+      {"tr", U'I', U"()UOJK"},
+      {"tr", U'i', U"ğüş,."},
+      {"tr", U'İ', U"ĞÜŞ;:"},
+      {"tr", U'ş', U"pğliç."},
+      {"tr", U'Ş', U"PĞLİÇ:"},
+      {"tr", U'a', U"qws<z"},  // the key left of Z
+      {"tr", U'z', U"as<x"},
+      {"tr", U'ç', U"lşö."},
+      {"tr", U'1', U"\"2q"},
+      // Turkish F.
+      {"tr(f)", U'f', U"12gu"},
+      {"tr(f)", U'F', U"!\"GU"},
+      {"tr(f)", U'k', U"rntmzs"},
+      {"tr(f)", U'K', U"RNTMZS"},
+      {"tr(f)", U'ı', U"45ğoea"},
+      {"tr(f)", U'I', U"$%ĞOEA"},
+      {"tr(f)", U'i', U"gğuejö"},
+      {"tr(f)", U'İ', U"GĞUEJÖ"},
+      {"tr(f)", U'j', U"ui<ö"},
+      // US: no key left of Z, Backslash above Enter.
+      {"us", U'z', U"asx"},
+      {"us", U'Z', U"ASX"},
+      {"us", U'a', U"qwsz"},
+      {"us", U'\\', U"]"},
+      {"us", U'm', U"jkn,"},
+      {"us", U'<', U"KLM>"},  // Shift and comma, not a key left of Z
+  };
+  std::string_view layout;
+  NeighbourTable table;
   for (const Expected& c : cases) {
+    if (c.layout != layout) table = MakeKeyboard(layout = c.layout);
+    const std::string key = Utf8(std::u32string(1, c.key));
     const auto* e = table.Find(c.key);
-    ASSERT_NE(e, nullptr) << layout << ": " << Utf8(std::u32string(1, c.key));
-    EXPECT_EQ(Utf8(e->items), Utf8(c.neighbours))
-        << layout << ": " << Utf8(std::u32string(1, c.key));
+    ASSERT_NE(e, nullptr) << c.layout << ": " << key;
+    EXPECT_EQ(Utf8(e->items), Utf8(c.neighbours)) << c.layout << ": " << key;
   }
-}
-
-TEST(Keyboards, TurkishQBoard) {
-  ExpectNeighbours("tr", {
-                             {U'k', U"ıojlmö"},
-                             {U'K', U"IOJLMÖ"},  // Shift gives the capitals' neighbours
-                             {U'ı', U"89uojk"},
-                             {U'I', U"()UOJK"},
-                             {U'i', U"ğüş,."},
-                             {U'İ', U"ĞÜŞ;:"},
-                             {U'ş', U"pğliç."},
-                             {U'Ş', U"PĞLİÇ:"},
-                             {U'a', U"qws<z"},  // the key left of Z
-                             {U'z', U"as<x"},
-                             {U'ç', U"lşö."},
-                             {U'1', U"\"2q"},
-                         });
-}
-
-TEST(Keyboards, TurkishFBoard) {
-  ExpectNeighbours("tr(f)", {
-                                {U'f', U"12gu"},
-                                {U'F', U"!\"GU"},
-                                {U'k', U"rntmzs"},
-                                {U'K', U"RNTMZS"},
-                                {U'ı', U"45ğoea"},
-                                {U'I', U"$%ĞOEA"},
-                                {U'i', U"gğuejö"},
-                                {U'İ', U"GĞUEJÖ"},
-                                {U'j', U"ui<ö"},
-                            });
-}
-
-TEST(Keyboards, UsBoardHasNoKeyLeftOfZ) {
-  ExpectNeighbours("us", {
-                             {U'z', U"asx"},
-                             {U'Z', U"ASX"},
-                             {U'a', U"qwsz"},
-                             {U'\\', U"]"},  // above Enter
-                             {U'm', U"jkn,"},
-                             {U'<', U"KLM>"},  // Shift and comma, not a key left of Z
-                         });
 }
 
 TEST(Keyboards, GreekLettersAreFoundToo) {
