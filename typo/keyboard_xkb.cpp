@@ -15,7 +15,7 @@
 namespace typo::xkb {
 namespace {
 
-// libxkbcommon reports problems on stderr by itself; typogen says what went wrong instead.
+// libxkbcommon reports problems on stderr by itself; the caller says what went wrong instead.
 void Quiet(xkb_context*, xkb_log_level, const char*, va_list) {}
 void QuietRegistry(rxkb_context*, rxkb_log_level, const char*, va_list) {}
 
