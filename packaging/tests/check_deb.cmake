@@ -20,7 +20,8 @@ foreach(want "Package: brisvane-typo-generator\n" "Version: 1.0.0.0\n"
         "Maintainer: [^\n]* <[^ @>]+@[^ @>]+>\n" "Homepage: https://"
         "Depends: [^\n]*libc6"
         "Depends: [^\n]*libicu" "Depends: [^\n]*libstdc\\+\\+6" "Depends: [^\n]*libhunspell"
-        "Depends: [^\n]*hunspell-tr" "Depends: [^\n]*xkb-data")
+        "Depends: [^\n]*hunspell-tr" "Depends: [^\n]*libxkbcommon0"
+        "Depends: [^\n]*libxkbregistry0" "Depends: [^\n]*xkb-data")
   if(NOT fields MATCHES "${want}")
     message(FATAL_ERROR "control fields lack '${want}':\n${fields}")
   endif()
