@@ -9,7 +9,8 @@
 
 namespace typogen {
 
-// `term` (UTF-8) as the parser sees it: without the characters up to U+0020 at either end.
+// What the parser and its tokenizer leave of `term`'s (UTF-8) ends: the term without the white
+// space below (and the characters up to U+0020) at either end.
 std::string_view TrimAsSynonymParser(std::string_view term);
 
 // Whether nothing of `term` is left to the parser: it is empty, or made only of characters up

@@ -130,10 +130,9 @@ JAVA_WHITESPACE = "\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2008\u2009\
 
 def mapped(variant, word):
     """Whether the synonym parsers read "variant => word" as written."""
-    def vanishes(term):
-        return all(c in TRIMMED or c in JAVA_WHITESPACE for c in term)
-    return (variant == variant.strip(TRIMMED) and variant != word.strip(TRIMMED)
-            and not vanishes(variant) and not vanishes(word))
+    space = TRIMMED + JAVA_WHITESPACE
+    return (variant != "" and variant == variant.strip(space) and variant != word.strip(space)
+            and word.strip(space) != "")
 
 
 def main():

@@ -41,12 +41,12 @@ TEST(SynonymTerms, VanishWhenOnlyWhiteSpaceToJava) {
     EXPECT_EQ(typogen::VanishesInSynonymFile(c.term), c.vanishes) << testing::PrintToString(c.term);
 }
 
-TEST(SynonymTerms, TrimTakesWhatJavaTrimTakes) {
+TEST(SynonymTerms, TrimTakesWhatTrimAndTokenizerTake) {
   EXPECT_EQ(typogen::TrimAsSynonymParser(" \t a b \x01"), "a b");
-  EXPECT_EQ(typogen::TrimAsSynonymParser("\xE3\x80\x80"
-                                         "a"),
-            "\xE3\x80\x80"
-            "a");
+  EXPECT_EQ(typogen::TrimAsSynonymParser("\xE3\x80\x80" "a\xE3\x80\x80" "b\xE2\x80\xA8 "),
+            "a\xE3\x80\x80" "b");
+  EXPECT_EQ(typogen::TrimAsSynonymParser("\xC2\xA0" "a\xC2\xA0"), "\xC2\xA0" "a\xC2\xA0");
+  EXPECT_EQ(typogen::TrimAsSynonymParser("a\xE2\x80"), "a\xE2\x80");  // cut short: no space
   EXPECT_EQ(typogen::TrimAsSynonymParser("  "), "");
 }
 
@@ -69,6 +69,9 @@ TEST(SynonymTerms, MappingsKeptOnlyWhenReadAsWritten) {
       {"\xE3\x80\x80", "a\xE3\x80\x80", false},
       {"a", "\xE3\x80\x80\xE3\x80\x80", false},
       {"\xC2\xA0", "\xC2\xA0\xC2\xA0", true},  // no-break spaces are text to the parser
+      {"\xE3\x80\x80" "Box", "X\xE3\x80\x80" "Box", false},  // the tokenizer reads "Box"
+      {"a", "a\xE3\x80\x80", false},
+      {"X\xE3\x80\x80" "ox", "X\xE3\x80\x80" "Box", true},
   };
   for (const MappingCase& c : cases)
     EXPECT_EQ(typogen::KeepsSynonymMapping(c.variant, c.word), c.kept)
