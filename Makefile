@@ -10,8 +10,10 @@ CONFIGURE := ./scripts/configure
 
 # typogen and the library; with the window, what building and running it needs.
 # gettext compiles typogen's message catalogs; Qt's LinguistTools the window's own, and Qt's and
-# QScintilla's catalogs translate the window's platform texts.
-CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libhunspell-dev gettext
+# QScintilla's catalogs translate the window's platform texts. libxkbcommon reads the keyboard
+# layouts of xkb-data, libxkbregistry lists them.
+CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libhunspell-dev gettext \
+                libxkbcommon-dev libxkbregistry-dev xkb-data
 APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation \
                 fonts-wine qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
                 libqscintilla2-qt6-l10n

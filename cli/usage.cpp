@@ -32,6 +32,11 @@ std::string Usage() {
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
   s += _("  combo      all five kinds, in the order above\n");
+  {
+    std::string name(KindName(TypoKind::Ascii));
+    name.resize(11, ' ');
+    s += "  " + name + std::string(KindHelp(TypoKind::Ascii)) + "\n";
+  }
   s +=
       _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
         "             that differ only in case\n");
@@ -52,8 +57,20 @@ std::string Usage() {
         "                             jsonl     one JSON object a line, with the same fields\n"
         "                             synonyms  Solr/Elasticsearch synonym lines:\n"
         "                                       variant => word, word...\n"
-        "                           position: the character (from 1) where the error is made;\n"
+        "                           position: the character (from 1) where the error is made,\n"
+        "                           empty for ascii's variant with every letter changed;\n"
         "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
+  // TRANSLATORS: builtin, latin, de and the layout names (tr, tr(f)...) are typed by the user
+  // and stay as they are.
+  s +=
+      _("  -k, --keyboard=LAYOUT    the keyboard of wrong-key and extra-key: an XKB layout with\n"
+        "                           an optional variant (tr, tr(f), de, us...), whose keys'\n"
+        "                           places give the neighbours, capitals included; the\n"
+        "                           default, builtin, is the window's table (lower case only)\n"
+        "      --list-keyboards     list the layouts -k takes, with their descriptions\n");
+  s +=
+      _("      --ascii=RULES        how ascii writes letters: latin (ä as a; the default) or\n"
+        "                           de (ä as ae, ö as oe, ü as ue, ß as ss)\n");
   // TRANSLATORS: the suffixes K, M and G are typed by the user and stay as they are.
   s +=
       _("  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE bytes of memory, or KiB, MiB,\n"
@@ -88,8 +105,8 @@ std::string Usage() {
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8 (or not valid in its --input-encoding), or has\n"
         "      a line too long to sort\n"
-        "  66  an input file or the dictionary is missing or unreadable, or the dictionary\n"
-        "      is broken\n"
+        "  66  an input file, the dictionary or the keyboard layouts are missing or\n"
+        "      unreadable, or the dictionary is broken\n"
         "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
         "      to hold in memory)\n"
         "  74  writing the output or a temporary file failed (a full temporary folder)\n"

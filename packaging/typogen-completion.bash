@@ -1,6 +1,7 @@
-# bash completion for typogen: kinds (and comma lists of them), options, formats, folders,
-# dictionaries, files. Installed as share/bash-completion/completions/typogen, where
-# bash-completion finds it on first use of the command.
+# bash completion for typogen: kinds (and comma lists of them), options, formats, keyboard
+# layouts (as typogen --list-keyboards lists them), folders, dictionaries, files. Installed as
+# share/bash-completion/completions/typogen, where bash-completion finds it on first use of the
+# command.
 
 # The Hunspell dictionaries --drop-words finds by name, those starting with $1: a .dic with its
 # .aff beside it, in the folders of DICPATH and then the system's, each name once.
@@ -29,7 +30,7 @@ _typogen()
     local cur prev words cword split
     _init_completion -s || return
 
-    local kinds="missing swapped wrong-key doubled extra-key"
+    local kinds="missing swapped wrong-key doubled extra-key ascii"
     case $prev in
         -f | --format)
             COMPREPLY=($(compgen -W "lines csv csv-excel jsonl synonyms" -- "$cur"))
@@ -45,7 +46,21 @@ _typogen()
                 windows-1252 iso-8859-1" -- "$cur"))
             return
             ;;
-        -h | --help | --version | -S | --buffer-size)
+        -k | --keyboard)
+            # Names such as tr(f) hold parentheses: each is offered quoted for the shell.
+            local name want
+            want=$(dequote "$cur") || want=$cur
+            COMPREPLY=()
+            while IFS=$'\t' read -r name _; do
+                [[ $name == "$want"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+            done < <("$1" --list-keyboards 2>/dev/null)
+            return
+            ;;
+        --ascii)
+            COMPREPLY=($(compgen -W "latin de" -- "$cur"))
+            return
+            ;;
+        -h | --help | --version | --list-keyboards | -S | --buffer-size)
             return
             ;;
         --drop-words)
@@ -64,8 +79,8 @@ _typogen()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
-            --temporary-directory= --drop-words --drop-words= --input-encoding= -h --help
-            --version" -- "$cur"))
+            --temporary-directory= --drop-words --drop-words= -k --keyboard= --list-keyboards
+            --ascii= --input-encoding= -h --help --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -77,8 +92,8 @@ _typogen()
         if ((options)); then
             case ${words[i]} in
                 --) options=0; continue ;;
-                -f | --format | -S | --buffer-size | -T | --temporary-directory | --input-encoding)
-                    ((i++)); continue ;;
+                -f | --format | -S | --buffer-size | -T | --temporary-directory | -k | \
+                    --keyboard | --ascii | --input-encoding) ((i++)); continue ;;
                 -*) continue ;;
             esac
         fi

@@ -373,7 +373,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"missing", "--drop-words="},
                   "option '--drop-words=' needs a dictionary after '='"},
         UsageCase{{"dedupe", "--drop-words"},
-                  "option '--drop-words' applies to typos, not to dedupe"}));
+                  "option '--drop-words' applies to typos, not to dedupe"},
+        UsageCase{{"missing,doubled", "-k", "tr"},
+                  "option '--keyboard' applies to wrong-key and extra-key only"},
+        UsageCase{{"dedupe", "--keyboard=tr"},
+                  "option '--keyboard' applies to wrong-key and extra-key only"},
+        UsageCase{{"wrong-key", "-k"}, "option requires an argument -- 'k'"},
+        UsageCase{{"wrong-key", "--keyboard="}, "empty keyboard layout"},
+        UsageCase{{"ascii", "--ascii=fr"}, "invalid ascii rules 'fr' (latin or de)"},
+        UsageCase{{"combo", "--ascii=de"}, "option '--ascii' applies to the ascii kind only"}));
 
 TEST(Typogen, OptionsGoAnywhereAndDoubleDashEndsThem) {
   const std::string sorted = "bok\nboo\nook\n";
