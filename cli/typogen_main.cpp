@@ -42,8 +42,11 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
     case Options::Action::Version:
       WriteText(out, std::string("typogen ") + typo::kVersion + "\n");
       return kExitOk;
-    case Options::Action::Dedupe:
-      return DedupeInput(options.files, in, *UserCollator(err), SortSpaceOf(options), out, err);
+    case Options::Action::Dedupe: {
+      // The collator before the sort's size: ICU's data then counts among what the program holds.
+      const auto collator = UserCollator(err);
+      return DedupeInput(options.files, in, *collator, SortSpaceOf(options), out, err);
+    }
     case Options::Action::Generate:
       break;
   }
@@ -60,11 +63,13 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       return kExitNoInput;
     }
   }
-  if (!options.removeDuplicates)
+  if (!options.removeDuplicates) {
     WriteVariants(options.format, options.kinds, dic, text, filter.get(), out);
-  else
-    WriteSortedVariants(options.format, options.kinds, dic, text, filter.get(), *UserCollator(err),
-                        SortSpaceOf(options), out);
+    return kExitOk;
+  }
+  const auto collator = UserCollator(err);
+  WriteSortedVariants(options.format, options.kinds, dic, text, filter.get(), *collator,
+                      SortSpaceOf(options), out);
   return kExitOk;
 }
 

@@ -1,12 +1,15 @@
 // -S read as GNU sort reads it, and the default size within the process's limits.
-#include "cli/sort_size.h"
+#include "cli/sort_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "cli/arguments.h"
 #include "temp_dir.h"
 
 namespace {
@@ -56,6 +59,18 @@ TEST(ParseBufferSize, ReadsSizesAsGnuSort) {
   for (const auto& [text, size] : cases)
     EXPECT_EQ(typogen::ParseBufferSize(text, physical), size) << text;
   EXPECT_EQ(typogen::ParseBufferSize("10%", 0), std::nullopt) << "unknown memory";
+}
+
+TEST(ParseArguments, TakesTheLargestSizeGivenAndNoLessThanTheFloor) {
+  const std::pair<std::vector<std::string>, std::size_t> cases[] = {
+      {{"dedupe", "-S", "0"}, typogen::kMinBufferSize},
+      {{"dedupe", "-S", "1b"}, typogen::kMinBufferSize},
+      {{"dedupe", "-S", "16M"}, 16 * MiB},
+      {{"dedupe", "-S", "3M", "--buffer-size=2M"}, 3 * MiB},
+      {{"dedupe", "-S", "2M", "-S", "3072"}, 3 * MiB},
+  };
+  for (const auto& [args, size] : cases)
+    EXPECT_EQ(typogen::ParseArguments(args).bufferSize, size) << args.back();
 }
 
 class CgroupMemoryMax : public TempDirTest {
