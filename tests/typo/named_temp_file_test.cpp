@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../cli/temp_dir.h"
 #include "../no_tmpfile.h"
 #include "typo/dedupe.h"
 #include "typo/external_dedupe.h"
@@ -45,16 +46,7 @@ void ExpectAllUnlinked(const fs::path& folder, std::size_t atLeast) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-class NamedTempFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "named_temp_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+class NamedTempFile : public TempDirTest {};
 
 TEST_F(NamedTempFile, UnnamedFilesAreRefusedHere) {
   errno = 0;
