@@ -19,10 +19,11 @@ APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts
                 libqscintilla2-qt6-l10n
 # The tests, and the checkers and tools some of them run (the Debian package test among them).
 # locales and libc-l10n: the tr_TR.UTF-8 locale and the C library's Turkish messages, under
-# which the tests check typogen's Turkish.
+# which the tests check typogen's Turkish. libseccomp-dev: a test program refuses unnamed files
+# (O_TMPFILE) to itself, as some file systems do.
 TEST_DEPS    := libgtest-dev libgmock-dev desktop-file-utils appstream binutils-mingw-w64-i686 \
                 man-db dpkg-dev file python3 bash-completion locales libc-l10n \
-                hunspell-tr
+                hunspell-tr libseccomp-dev
 # The Debian package and its lint.
 PACKAGE_DEPS := dpkg-dev file lintian
 

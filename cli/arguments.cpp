@@ -11,6 +11,7 @@
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "cli/sort_memory.h"
+#include "typo/big_buffer.h"
 
 namespace typogen {
 namespace {
@@ -128,9 +129,13 @@ Options ParseArguments(const std::vector<std::string>& args) {
         break;
       case 'S':
       case kOptBufferSize:
-        options.bufferSize = ParseBufferSize(optarg);
-        if (!options.bufferSize) throw UsageError(Format(_("invalid buffer size '%s'"), optarg));
+      {
+        const auto size = ParseBufferSize(optarg, typo::PhysicalMemory());
+        if (!size) throw UsageError(Format(_("invalid buffer size '%s'"), optarg));
+        // As sort does: the largest of several, and never below the floor.
+        options.bufferSize = std::max({options.bufferSize.value_or(0), *size, kMinBufferSize});
         break;
+      }
       case 'T':
       case kOptTemporaryDirectory:
         if (*optarg == '\0') throw UsageError(_("empty temporary directory"));

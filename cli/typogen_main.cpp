@@ -97,9 +97,12 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       return kExitOk;
     case Options::Action::ListKeyboards:
       return ListKeyboards(out, err);
-    case Options::Action::Dedupe:
-      return DedupeInput(options.files, options.inputEncoding, in, *UserCollator(err),
-                         SortSpaceOf(options), out, err);
+    case Options::Action::Dedupe: {
+      // The collator before the sort's size: ICU's data then counts among what the program holds.
+      const auto collator = UserCollator(err);
+      return DedupeInput(options.files, options.inputEncoding, in, *collator, SortSpaceOf(options),
+                         out, err);
+    }
     case Options::Action::Generate:
       break;
   }
@@ -131,11 +134,13 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       return kExitNoInput;
     }
   }
-  if (!options.removeDuplicates)
+  if (!options.removeDuplicates) {
     WriteVariants(options.format, options.kinds, data, text, filter.get(), out);
-  else
-    WriteSortedVariants(options.format, options.kinds, data, text, filter.get(), *UserCollator(err),
-                        SortSpaceOf(options), out);
+    return kExitOk;
+  }
+  const auto collator = UserCollator(err);
+  WriteSortedVariants(options.format, options.kinds, data, text, filter.get(), *collator,
+                      SortSpaceOf(options), out);
   return kExitOk;
 }
 

@@ -71,11 +71,15 @@ std::string Usage() {
   s +=
       _("      --ascii=RULES        how ascii writes letters: latin (ä as a; the default) or\n"
         "                           de (ä as ae, ö as oe, ü as ue, ß as ss)\n");
-  // TRANSLATORS: the suffixes K, M and G are typed by the user and stay as they are.
   s +=
-      _("  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE bytes of memory, or KiB, MiB,\n"
-        "                           GiB with a suffix K, M, G; what does not fit goes to\n"
-        "                           temporary files (default: a sixth of the memory)\n");
+      // xgettext:no-c-format
+      // TRANSLATORS: the suffixes b, K, M, G, T, P, E and % are typed by the user and stay as
+      // they are.
+      _("  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE of memory, as GNU sort reads it:\n"
+        "                           KiB, or with a suffix b bytes, K, M, G, T, P, E powers of\n"
+        "                           1024, % a share of the memory; at least 1M; what does not\n"
+        "                           fit goes to temporary files (default: a sixth of the\n"
+        "                           memory, less under a cgroup's or ulimit's limit)\n");
   s +=
       _("  -T, --temporary-directory=DIR\n"
         "                           put those files in DIR (default: $TMPDIR, else /tmp)\n");

@@ -1,9 +1,11 @@
-// typogen's input decoding on any bytes, from standard input or files: it never crashes; invalid
-// UTF-8 is always reported (exit 65, the input's name and line, nothing on standard output);
-// valid input is read whole, each character once, whatever its line breaks and byte order mark.
+// typogen's input decoding on any bytes, from standard input or files, in every output format
+// and sort size: it never crashes; invalid UTF-8 is always reported (exit 65, the input's name
+// and line, nothing on standard output); valid input is read whole, each character once,
+// whatever its line breaks and byte order mark.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -70,6 +72,9 @@ std::vector<std::string> LinesOf(std::string_view s) {
 
 constexpr const char* kVerbs[] = {"missing",   "swapped", "wrong-key", "doubled",
                                   "extra-key", "combo",   "dedupe"};
+constexpr const char* kFormats[] = {"lines", "csv", "jsonl", "synonyms"};
+// The least sort size a long line's variants overflow, and larger ones.
+constexpr const char* kSortSizes[] = {"1", "1M", "64M", "1%"};
 
 }  // namespace
 
@@ -87,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryInput in;
   std::vector<std::string> args = {verb};
   if (unique) args.push_back("-u");
+  const std::string format = generator ? kFormats[data[0] >> 6] : "lines";
+  if (format != "lines") args.insert(args.end(), {"-f", format});
+  if (unique || !generator)
+    args.insert(args.end(), {"-S", kSortSizes[data[1] & 3], "-T",
+                             std::filesystem::temp_directory_path().string()});
   std::vector<std::pair<std::string, std::string>> inputs;  // shown name, content
   switch ((data[0] >> 4) & 3) {
     case 0:
@@ -139,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(rc == typogen::kExitOk);
   FUZZ_CHECK(err.empty());
   // Each character is left out once, or doubled once: one variant each.
-  if (!unique && (verb == "missing" || verb == "doubled")) FUZZ_CHECK(out.lines == characters);
+  if (!unique && format == "lines" && (verb == "missing" || verb == "doubled"))
+    FUZZ_CHECK(out.lines == characters);
   // Duplicate removal only drops and reorders the lines read.
   if (verb == "dedupe") {
     FUZZ_CHECK(out.lines <= lines.size());

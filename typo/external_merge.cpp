@@ -15,8 +15,11 @@
 namespace typo {
 namespace {
 
-// Reading and writing runs a block at a time; a merge holds one read block per run.
-constexpr std::size_t kBlock = std::size_t{128} << 10;
+// Runs are written and read a block at a time: a merge holds a block for each run it reads and
+// one for what it writes. Fan-in and blocks are cut from the caller's memory, the fan-in first:
+// a merge of many runs takes fewer levels, and blocks of a few KiB still read at the disk's speed.
+constexpr std::size_t kMinBlock = std::size_t{4} << 10;
+constexpr std::size_t kMaxBlock = std::size_t{128} << 10;
 constexpr std::size_t kMaxFanIn = 64;
 constexpr std::size_t kHeader = 2 * sizeof(std::uint32_t);
 
@@ -57,7 +60,8 @@ void UniteItems(std::string& items, std::string_view more) {
 
 }  // namespace
 
-RunReader::RunReader(TempFile& file, RunHolds holds) : file_(file), holds_(holds), buf_(kBlock) {}
+RunReader::RunReader(TempFile& file, RunHolds holds, std::vector<char>& block)
+    : file_(file), holds_(holds), buf_(block) {}
 
 bool RunReader::Fill(std::size_t n) {
   while (end_ - pos_ < n) {
@@ -119,11 +123,15 @@ struct ExternalMerge::MergeKeys {
   KeyMaker primary;
 };
 
-// Entries into a run's file, a block at a time.
-class ExternalMerge::RunWriter {
+// Entries into the file of the run being written, a block at a time.
+class ExternalMerge::RunWriter : public BlockSink {
  public:
-  RunWriter(const std::string& folder, RunHolds holds)
-      : file(std::make_unique<TempFile>(folder)), lines(*file, kBlock), holds_(holds) {}
+  RunWriter(RunHolds holds, std::size_t block) : lines(*this, block), holds_(holds) {}
+  void Start(const std::string& folder) { file_ = std::make_unique<TempFile>(folder); }
+  std::unique_ptr<TempFile> End() {
+    lines.Flush();
+    return std::move(file_);
+  }
   void Put(std::string_view key, std::string_view payload) {
     if (holds_ == RunHolds::Lines) {
       lines.Line(key);
@@ -135,38 +143,39 @@ class ExternalMerge::RunWriter {
                                     static_cast<std::uint32_t>(payload.size())};
     lines.Line(std::string_view(reinterpret_cast<const char*>(sizes), kHeader), key, payload);
   }
-  std::unique_ptr<TempFile> file;
+  void Write(std::string_view block, std::uint64_t count) override { file_->Write(block, count); }
   VariantWriter lines;
 
  private:
+  std::unique_ptr<TempFile> file_;
   RunHolds holds_;
 };
 
-ExternalMerge::ExternalMerge(const LineCollator& collator, RunHolds holds, std::size_t bufferBytes,
-                             std::string folder)
+ExternalMerge::ExternalMerge(const LineCollator& collator, RunHolds holds,
+                             std::size_t bufferBytes, std::string folder)
     : collator_(collator),
       holds_(holds),
       folder_(std::move(folder)),
-      fanIn_(std::clamp<std::size_t>(bufferBytes / (2 * kBlock), 2, kMaxFanIn)) {}
+      block_(std::clamp(bufferBytes / (kMaxFanIn + 1), kMinBlock, kMaxBlock)),
+      fanIn_(std::clamp<std::size_t>(bufferBytes / block_, 3, kMaxFanIn + 1) - 1),
+      writer_(std::make_unique<RunWriter>(holds, block_)) {}
 
 ExternalMerge::~ExternalMerge() = default;
 
 void ExternalMerge::BeginRun() {
-  writing_ = std::make_unique<RunWriter>(folder_, holds_);
+  writer_->Start(folder_);
 }
 
 void ExternalMerge::Put(std::string_view key, std::string_view payload) {
-  writing_->Put(key, payload);
+  writer_->Put(key, payload);
 }
 
 VariantWriter& ExternalMerge::Lines() {
-  return writing_->lines;
+  return writer_->lines;
 }
 
 void ExternalMerge::EndRun() {
-  writing_->lines.Flush();
-  runs_.push_back(std::make_unique<Run>(Run{std::move(writing_->file), 0}));
-  writing_.reset();
+  runs_.push_back(std::make_unique<Run>(Run{writer_->End(), 0}));
   ++runsWritten_;
   // Runs of one level are merged as soon as there are enough of them, so that few files are
   // open at once and each entry goes through few merges. Only neighbours merge: the runs stay
@@ -188,12 +197,11 @@ void ExternalMerge::MergeRuns(std::size_t first, std::size_t count) {
     group.push_back(std::move(runs_[i]->file));
     level = std::max(level, runs_[i]->level);
   }
-  RunWriter merged(folder_, holds_);
-  Merge(group, [&](std::string_view key, std::string_view payload) { merged.Put(key, payload); });
-  merged.lines.Flush();
+  writer_->Start(folder_);
+  Merge(group, [&](std::string_view key, std::string_view payload) { writer_->Put(key, payload); });
   runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first + 1),
               runs_.begin() + static_cast<std::ptrdiff_t>(first + count));
-  *runs_[first] = Run{std::move(merged.file), level + 1};
+  *runs_[first] = Run{writer_->End(), level + 1};
   ++runsWritten_;
 }
 
@@ -213,7 +221,8 @@ void ExternalMerge::Merge(const std::vector<std::unique_ptr<TempFile>>& runs,
   std::vector<RunReader> readers;
   std::vector<Cursor> at(runs.size());
   readers.reserve(runs.size());
-  for (const auto& run : runs) readers.emplace_back(*run, holds_);
+  while (readBlocks_.size() < runs.size()) readBlocks_.emplace_back(block_);
+  for (std::size_t i = 0; i < runs.size(); ++i) readers.emplace_back(*runs[i], holds_, readBlocks_[i]);
 
   const auto full = [&](Cursor& c) -> const std::string& {
     if (!c.hasFull) {

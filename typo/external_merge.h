@@ -28,10 +28,11 @@ enum class RunHolds {
   Groups,   // a key and LF-ended items; a group gets all its entries' items, each once, in order
 };
 
-// Reads the entries of one run in order. Throws std::runtime_error for a run cut short.
+// Reads the entries of one run in order, through `block`, which it grows for an entry longer
+// than the block. Throws std::runtime_error for a run cut short.
 class RunReader {
  public:
-  RunReader(TempFile& file, RunHolds holds);
+  RunReader(TempFile& file, RunHolds holds, std::vector<char>& block);
   // Moves to the next entry; false at the end of the run. The entry before is gone.
   bool Next();
   std::string_view key;
@@ -42,7 +43,7 @@ class RunReader {
   bool Fill(std::size_t n);
   TempFile& file_;
   RunHolds holds_;
-  std::vector<char> buf_;
+  std::vector<char>& buf_;
   std::size_t pos_ = 0, end_ = 0;
 };
 
@@ -50,8 +51,8 @@ class ExternalMerge {
  public:
   using GroupFn = std::function<void(std::string_view key, std::string_view payload)>;
 
-  // `bufferBytes` is the caller's sorting memory: the merges read that much at most. Runs go to
-  // `folder`.
+  // `bufferBytes` is the caller's sorting memory: the merges read that much at most, in blocks
+  // cut from it (below 12 KiB, three blocks of 4 KiB). Runs go to `folder`.
   ExternalMerge(const LineCollator& collator, RunHolds holds, std::size_t bufferBytes,
                 std::string folder);
   ~ExternalMerge();
@@ -82,9 +83,13 @@ class ExternalMerge {
   const LineCollator& collator_;
   RunHolds holds_;
   std::string folder_;
+  std::size_t block_;
   std::size_t fanIn_;
   std::vector<std::unique_ptr<Run>> runs_;
-  std::unique_ptr<RunWriter> writing_;
+  // Made once and kept: every run and merge writes through the one writer, and every merge
+  // reads through the same blocks.
+  std::unique_ptr<RunWriter> writer_;
+  std::vector<std::vector<char>> readBlocks_;
   std::size_t runsWritten_ = 0;
   std::unique_ptr<MergeKeys> keys_;  // made at the first merge, kept for the others
 };

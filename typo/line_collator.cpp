@@ -33,6 +33,13 @@ LineTooLongToSort::LineTooLongToSort(std::size_t size)
 LineCollator::LineCollator(const std::string& locale) : locale_(locale) {
   UErrorCode status = U_ZERO_ERROR;
   prototype_ = ucol_open(locale.c_str(), &status);
+  if (U_FAILURE(status) && !locale.empty()) {
+    // A name ICU cannot even parse gets the root order, as one it does not know does; lower-casing
+    // then follows the root's rules too.
+    locale_.clear();
+    status = U_ZERO_ERROR;
+    prototype_ = ucol_open("", &status);
+  }
   try {
     CheckIcu(status, "Cannot open the collation");
     // Case is taken out by lower-casing first, so every difference that remains must count:

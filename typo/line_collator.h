@@ -33,6 +33,7 @@ class LineTooLongToSort : public std::length_error {
 // rules, so that in Turkish I pairs with ı) are equal; any other difference counts.
 class LineCollator {
  public:
+  // A locale ICU rejects (a malformed name) gives the root order; Locale() is then "".
   explicit LineCollator(const std::string& locale);
   ~LineCollator();
   LineCollator(const LineCollator&) = delete;

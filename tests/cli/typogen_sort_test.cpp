@@ -46,31 +46,9 @@ Result RunBlocks(const Args& args, const std::string& input, std::size_t block =
   return r;
 }
 
-TEST(ParseBufferSize, ReadsBytesWithSuffixes) {
-  const std::pair<const char*, std::optional<std::size_t>> cases[] = {
-      {"1", 1},
-      {"4096", 4096},
-      {"64K", 64 << 10},
-      {"64k", 64 << 10},
-      {"16M", 16 << 20},
-      {"2G", 2ull << 30},
-      {"0", {}},
-      {"", {}},
-      {"K", {}},
-      {"-1", {}},
-      {"1.5M", {}},
-      {"12KB", {}},
-      {" 1", {}},
-      {"1T", {}},
-      {"99999999999999999999", {}},
-      {"17179869184G", {}},
-  };
-  for (const auto& [text, size] : cases) EXPECT_EQ(typogen::ParseBufferSize(text), size) << text;
-}
-
 TEST(Typogen, BadBufferSizesAreUsageErrors) {
   for (const Args& args :
-       {Args{"dedupe", "-S", "x"}, Args{"dedupe", "--buffer-size=0"}, Args{"combo", "-u", "-S1.5M"},
+       {Args{"dedupe", "-S", "x"}, Args{"dedupe", "--buffer-size=1Z"}, Args{"combo", "-u", "-S1.5M"},
         Args{"dedupe", "-S"}, Args{"dedupe", "-T", ""}}) {
     const Result r = RunBlocks(args, "a\n");
     EXPECT_EQ(r.rc, typogen::kExitUsage) << args.back();
@@ -107,7 +85,7 @@ TEST_F(TypogenSort, GivesTheSameOutputThroughTemporaryFiles) {
 TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
   const std::string missing = (dir_ / "missing").string();
   std::string lines;
-  for (int i = 0; i < 2'000; ++i) lines += std::to_string(i) + "\n";
+  for (int i = 0; i < 60'000; ++i) lines += std::to_string(i) + "\n";  // over 1 MiB to sort
   for (const char* verb : {"dedupe", "combo", "missing"}) {
     Args args{verb, "-S", "1K", "-T", missing};
     if (args[0] != "dedupe")

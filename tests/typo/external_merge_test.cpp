@@ -88,7 +88,8 @@ TEST_F(ExternalMergeTest, ARunCutShortIsAnErrorForEveryKind) {
   for (const auto& c : cases) {
     TempFile file(dir_.string());
     file.Write(c.whole + c.cut, 0);
-    RunReader reader(file, c.holds);
+    std::vector<char> block(4);  // entries longer than the block grow it
+    RunReader reader(file, c.holds, block);
     ASSERT_TRUE(reader.Next()) << static_cast<int>(c.holds);
     EXPECT_EQ(reader.key, "kitap");
     EXPECT_THROW(reader.Next(), std::runtime_error) << static_cast<int>(c.holds) << " " << c.cut;
