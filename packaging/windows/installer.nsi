@@ -6,7 +6,8 @@
 ; uninstaller removes every file it put there and nothing else. /S installs silently and
 ; /D=FOLDER chooses the folder, as in every NSIS installer. English or Turkish, as Windows'
 ; display language is.
-Unicode true
+; A 64-bit installer for the 64-bit program (and for Wine without its 32-bit part).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
@@ -40,6 +41,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "2026 The Brisvane Typo Generator developers, GPL-3.0-or-later"
 
 Section
   SetShellVarContext current
