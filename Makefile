@@ -163,7 +163,7 @@ WINDOWS_DEPS  := g++-mingw-w64-x86-64-posix mingw-w64-tools nsis wine wine64 zip
                  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools \
                  qt6-translations-l10n libicu-dev libqscintilla2-qt6-dev libhunspell-dev \
                  gettext gettext-base googletest hunspell-tr dpkg-dev cmake ninja-build make \
-                 perl python3 pkg-config autoconf automake libtool autopoint
+                 perl python3 pkg-config
 # Running the cross-built tests and programs: Wine, and a display for the window's.
 WINDOWS_TEST_DEPS := $(WINDOWS_DEPS) xvfb xauth
 

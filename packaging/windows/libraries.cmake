@@ -13,3 +13,6 @@ set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS U_STAT
 
 # The C and C++ runtimes and winpthread go into the programs as well.
 add_link_options(-static -static-libgcc -static-libstdc++)
+
+# Hunspell's headers, too, import from a DLL unless told otherwise.
+add_compile_definitions(HUNSPELL_STATIC)
