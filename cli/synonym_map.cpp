@@ -27,28 +27,6 @@ std::uint32_t Index(std::size_t n) {
   return static_cast<std::uint32_t>(n);
 }
 
-// Hands out whole lines in blocks of about 1 MiB.
-class LineBlocks {
- public:
-  explicit LineBlocks(typo::BlockSink& out) : out_(out) {}
-  void Add(std::string_view line) {
-    block_ += line;
-    ++lines_;
-    if (block_.size() >= (std::size_t{1} << 20)) Flush();
-  }
-  void Flush() {
-    if (block_.empty()) return;
-    out_.Write(block_, lines_);
-    block_.clear();
-    lines_ = 0;
-  }
-
- private:
-  typo::BlockSink& out_;
-  std::string block_;
-  std::uint64_t lines_ = 0;
-};
-
 }  // namespace
 
 std::uint32_t SynonymMap::WordId(std::string_view word) {
@@ -142,7 +120,7 @@ void AppendSynonymLine(std::string& line, std::string_view variant,
 }
 
 void SynonymMap::Write(typo::BlockSink& out) const {
-  LineBlocks blocks(out);
+  typo::VariantWriter blocks(out);
   std::string line;
   std::vector<std::string_view> words;
   for (const Entry& e : entries_) {
@@ -151,19 +129,19 @@ void SynonymMap::Write(typo::BlockSink& out) const {
       words.push_back(words_[pairs_[p].word]);
     line.clear();
     AppendSynonymLine(line, Variant(e), words);
-    blocks.Add(line);
+    blocks.Append(line);
   }
   blocks.Flush();
 }
 
 void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const {
-  LineBlocks blocks(out);
+  typo::VariantWriter blocks(out);
   std::string line;
   ForEachSortedGroup(collator,
                      [&](std::string_view variant, const std::vector<std::string_view>& words) {
                        line.clear();
                        AppendSynonymLine(line, variant, words);
-                       blocks.Add(line);
+                       blocks.Append(line);
                      });
   blocks.Flush();
 }
@@ -233,61 +211,6 @@ void SynonymMap::ForEachSortedGroup(const typo::LineCollator& collator,
     for (const std::uint32_t p : pairs) words.push_back(words_[pairs_[p].word]);
     group(variants[kept[rank]], words);
   }
-}
-
-SortedSynonyms::SortedSynonyms(const typo::LineCollator& collator, const typo::OutputSize& size,
-                               std::size_t bufferBytes, std::string folder)
-    : collator_(collator),
-      budget_(bufferBytes),
-      runs_(std::make_unique<typo::ExternalGroupSort>(
-          collator, typo::ExternalGroupSort::Payload::Union, bufferBytes, std::move(folder))) {
-  map_.Reserve(typo::FittingShare(size, bufferBytes, SynonymMap::kBytesPerVariant + 48));
-}
-
-SortedSynonyms::~SortedSynonyms() = default;
-
-std::size_t SortedSynonyms::RunsWritten() const noexcept {
-  return runs_->RunsWritten();
-}
-
-void SortedSynonyms::Put(const typo::AnnotatedVariant& v) {
-  if (map_.MemoryUse() >= budget_ && map_.VariantCount() > 0) Spill();
-  map_.Put(v);
-}
-
-void SortedSynonyms::Spill() {
-  runs_->BeginRun();
-  map_.ForEachSortedGroup(
-      collator_, [&](std::string_view variant, const std::vector<std::string_view>& words) {
-        payload_.clear();
-        for (const std::string_view word : words) {
-          payload_ += word;
-          payload_ += '\n';
-        }
-        runs_->Put(variant, payload_);
-      });
-  runs_->EndRun();
-  map_.Clear();
-}
-
-void SortedSynonyms::Finish(typo::BlockSink& out) {
-  if (!runs_->HasRuns()) {
-    map_.WriteSorted(collator_, out);
-    return;
-  }
-  if (map_.VariantCount() > 0) Spill();
-  map_ = SynonymMap();
-  LineBlocks blocks(out);
-  std::string line;
-  std::vector<std::string_view> words;
-  runs_->Finish([&](std::string_view variant, std::string_view payload) {
-    words.clear();
-    typo::ForEachLine(payload, [&](std::string_view word) { words.push_back(word); });
-    line.clear();
-    AppendSynonymLine(line, variant, words);
-    blocks.Add(line);
-  });
-  blocks.Flush();
 }
 
 }  // namespace typogen

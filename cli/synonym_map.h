@@ -16,7 +16,6 @@
 
 #include "typo/annotated_variants.h"
 #include "typo/dedupe.h"
-#include "typo/external_group_sort.h"
 #include "typo/line_list.h"
 #include "typo/variant_writer.h"
 
@@ -88,28 +87,5 @@ class SynonymMap : public typo::AnnotatedSink {
 // One synonym line, "variant => word1, word2", LF-ended, appended to `line`.
 void AppendSynonymLine(std::string& line, std::string_view variant,
                        const std::vector<std::string_view>& words);
-
-// synonyms -u in bounded memory: the map is filled up to `bufferBytes`, then its sorted groups
-// go as a run to an unnamed file in `folder` and the map starts over; the runs are merged at
-// the end, each group's words united. The output is the map's WriteSorted for the whole input.
-class SortedSynonyms final : public typo::AnnotatedSink {
- public:
-  // `size`: the whole result's, for setting the map aside at once.
-  SortedSynonyms(const typo::LineCollator& collator, const typo::OutputSize& size,
-                 std::size_t bufferBytes, std::string folder);
-  ~SortedSynonyms() override;
-  void Put(const typo::AnnotatedVariant& v) override;
-  void Finish(typo::BlockSink& out);
-
-  std::size_t RunsWritten() const noexcept;
-
- private:
-  void Spill();
-  const typo::LineCollator& collator_;
-  std::size_t budget_;
-  SynonymMap map_;
-  std::unique_ptr<typo::ExternalGroupSort> runs_;
-  std::string payload_;  // scratch
-};
 
 }  // namespace typogen

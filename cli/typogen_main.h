@@ -2,82 +2,16 @@
 // through TypogenMain, so that tests can drive it in-process with their own input and output.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "cli/exit_codes.h"
+#include "cli/input_source.h"
+#include "cli/output_sink.h"
+#include "cli/usage.h"
 #include "typo/variant_writer.h"
 
 namespace typogen {
-
-// Exit codes, after sysexits.h.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitDataErr = 65;      // invalid UTF-8 in the input
-inline constexpr int kExitNoInput = 66;      // an input file is missing or unreadable
-inline constexpr int kExitSoftware = 70;     // anything unexpected (out of memory, ICU failure)
-inline constexpr int kExitIoErr = 74;        // writing the output failed
-inline constexpr int kExitBrokenPipe = 141;  // the reader went away: as if killed by SIGPIPE
-
-// The name error messages give standard input.
-inline constexpr std::string_view kStdinName = "<stdin>";
-
-// Where the input comes from: files by name, standard input for "-".
-class InputSource {
- public:
-  virtual ~InputSource() = default;
-  // Reads all of `name` ("-" is standard input) into `data`. On failure returns false and sets
-  // `error` to the reason ("No such file or directory").
-  virtual bool Read(const std::string& name, std::string& data, std::string& error) = 0;
-  // The same a block at a time, each handed to `block`, so that a large input need not be held
-  // whole; by default one block through Read. `sizeHint` gets the expected size, 0 if unknown.
-  virtual bool ReadBlocks(const std::string& name,
-                          const std::function<void(std::string_view)>& block,
-                          std::uint64_t& sizeHint, std::string& error);
-};
-
-// The file system, and standard input from a file descriptor (0 by default).
-class SystemInput : public InputSource {
- public:
-  explicit SystemInput(int stdinFd = 0) : stdinFd_(stdinFd) {}
-  bool Read(const std::string& name, std::string& data, std::string& error) override;
-  bool ReadBlocks(const std::string& name, const std::function<void(std::string_view)>& block,
-                  std::uint64_t& sizeHint, std::string& error) override;
-
- private:
-  int stdinFd_;
-};
-
-// Writing the output failed; `error` is the errno value.
-class WriteError : public std::runtime_error {
- public:
-  explicit WriteError(int error);
-  int error;
-};
-
-// Writes every block to a file descriptor with write(2), whole; throws WriteError on failure.
-class FdSink : public typo::BlockSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  void Write(std::string_view block, std::uint64_t lines) override;
-
- private:
-  int fd_;
-};
-
-// Offset of the first ill-formed UTF-8 sequence (overlong, surrogate, out of range, truncated),
-// or npos when `s` is valid.
-std::size_t FirstInvalidByte(std::string_view s);
-// Line number (from 1) of byte `offset`: LF, CRLF and a lone CR each end a line.
-std::size_t LineOf(std::string_view s, std::size_t offset);
-
-// The usage text that --help prints.
-std::string Usage();
-// The line that follows an argument error.
-inline constexpr std::string_view kTryHelp = "Try 'typogen --help' for more information.\n";
 
 // Runs typogen with `args` (without the program name). Output goes to `out`; a failure leaves
 // one line starting "typogen: " in `err` (followed by kTryHelp for argument errors) and, unless

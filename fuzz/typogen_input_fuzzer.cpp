@@ -19,13 +19,15 @@ namespace {
 class MemoryInput : public typogen::InputSource {
  public:
   std::map<std::string, std::string> files;
-  bool Read(const std::string& name, std::string& data, std::string& error) override {
+  bool ReadBlocks(const std::string& name, const typogen::BlockFn& block, std::uint64_t& sizeHint,
+                  std::string& error) override {
     const auto it = files.find(name);
     if (it == files.end()) {
       error = "No such file or directory";
       return false;
     }
-    data = it->second;
+    sizeHint = it->second.size();
+    block(it->second);
     return true;
   }
 };

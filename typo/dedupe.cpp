@@ -126,16 +126,6 @@ void RemoveDuplicates(std::string_view text, const LineCollator& collator, Varia
   out.Flush();
 }
 
-std::vector<std::string> PrimarySortKeys(const std::vector<std::string_view>& lines,
-                                         const LineCollator& collator, bool pieces) {
-  const UCollator* prototype = collator.Prototype();
-  const BlockedSet blocked = pieces ? MakeBlockedSet(prototype) : nullptr;
-  KeyMaker maker(prototype, collator.Locale(), UCOL_PRIMARY, blocked.get());
-  std::vector<std::string> keys(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) maker.Append(lines[i], keys[i]);
-  return keys;
-}
-
 std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator) {
   StringSink sink;
   ReserveLarge(sink.text, text.size() + 1);

@@ -16,12 +16,6 @@ namespace typo {
 std::vector<std::size_t> UniqueSortedOrder(const std::vector<std::string_view>& lines,
                                            const LineCollator& collator);
 
-// The first, coarse keys UniqueSortedOrder orders by: primary-strength keys of the lower-cased
-// lines. With `pieces`, put together from per-character pieces wherever that gives ICU's bytes
-// (as for large inputs); without, ICU's for every line. For tests.
-std::vector<std::string> PrimarySortKeys(const std::vector<std::string_view>& lines,
-                                         const LineCollator& collator, bool pieces);
-
 // `text` (LF-terminated lines) sorted and without duplicates, LF-terminated.
 std::string RemoveDuplicatesText(std::string_view text, const LineCollator& collator);
 // The same lines written to `out` (and flushed), without a copy of the whole result.

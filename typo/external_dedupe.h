@@ -1,19 +1,17 @@
 // Duplicate removal in bounded memory. Lines are gathered until they fill the buffer, then
 // sorted and cut down in memory as RemoveDuplicates does and written out as a sorted run to an
-// unnamed temporary file; the runs are merged at the end. The result is byte for byte what
-// RemoveDuplicates gives for all the lines at once: the same order, and of each group of equal
-// lines the first in the input. Input that fits the buffer never touches a file.
+// unnamed temporary file; the runs are merged at the end (ExternalMerge). The result is byte for
+// byte what RemoveDuplicates gives for all the lines at once: the same order, and of each group of
+// equal lines the first in the input. Input that fits the buffer never touches a file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "typo/external_merge.h"
 #include "typo/line_collator.h"
-#include "typo/temp_file.h"
 #include "typo/variant_writer.h"
 
 namespace typo {
@@ -41,26 +39,17 @@ class ExternalDedupe : public BlockSink {
   void Finish(VariantWriter& out);
 
   // The runs written to files so far (merges count too), for tests.
-  std::size_t RunsWritten() const noexcept { return runsWritten_; }
+  std::size_t RunsWritten() const noexcept { return runs_.RunsWritten(); }
 
  private:
-  struct Run;
-  struct MergeKeys;
   std::size_t Cost() const noexcept { return buf_.size() + kLineCost * lines_; }
   void Spill();
-  // Merges runs_[first, first + count) into one run in their place.
-  void MergeRuns(std::size_t first, std::size_t count);
-  void Merge(const std::vector<std::unique_ptr<TempFile>>& runs, VariantWriter& out);
 
   const LineCollator& collator_;
   std::size_t budget_;
-  std::string folder_;
-  std::size_t fanIn_;
   std::string buf_;
   std::size_t lines_ = 0;  // complete lines in buf_
-  std::vector<std::unique_ptr<Run>> runs_;
-  std::size_t runsWritten_ = 0;
-  std::unique_ptr<MergeKeys> keys_;  // made at the first merge, kept for the others
+  ExternalMerge runs_;
 };
 
 }  // namespace typo

@@ -59,11 +59,4 @@ void LineCollator::AppendSortKey(std::string_view line, std::string& key) const 
   exact_->Append(line, key);
 }
 
-int LineCollator::Compare(std::string_view a, std::string_view b) const {
-  std::string ka, kb;
-  AppendSortKey(a, ka);
-  AppendSortKey(b, kb);
-  return ka.compare(kb);
-}
-
 }  // namespace typo

@@ -42,8 +42,6 @@ class LineCollator {
   // Appends the sort key of `line` (UTF-8) to `key`: equal keys exactly for equal lines, and
   // byte-wise key order is the collation order. Not for use from several threads at once.
   void AppendSortKey(std::string_view line, std::string& key) const;
-  // Three-way comparison: negative, zero or positive.
-  int Compare(std::string_view a, std::string_view b) const;
   const std::string& Locale() const noexcept { return locale_; }
 
   // The set-up collator the key makers clone (identical strength, punctuation significant).
@@ -52,7 +50,7 @@ class LineCollator {
  private:
   std::string locale_;
   UCollator* prototype_ = nullptr;
-  std::unique_ptr<KeyMaker> exact_;  // for AppendSortKey and Compare
+  std::unique_ptr<KeyMaker> exact_;  // for AppendSortKey
 };
 
 }  // namespace typo

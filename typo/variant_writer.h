@@ -1,6 +1,6 @@
-// VariantWriter: where generators put their variants. Each variant is built from up to four
-// pieces straight into a block buffer, followed by LF; full blocks go to a BlockSink. Nothing is
-// allocated per variant.
+// VariantWriter: the block writer every output goes through. Generators build each variant from
+// up to four pieces straight into a block buffer, followed by LF; the output formats put whole
+// records there. Full blocks go to a BlockSink. Nothing is allocated per variant.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +75,23 @@ class VariantWriter {
     *p++ = '\n';
     used_ = static_cast<std::size_t>(p - buf_.get());
     ++lines_;
+  }
+
+  // Room for `need` more bytes at the returned place; Commit(end) then takes them as one line
+  // (a record of a format, which may hold line breaks of its own).
+  char* Room(std::size_t need) {
+    if (capacity_ - used_ < need) MakeRoom(need);
+    return buf_.get() + used_;
+  }
+  void Commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - buf_.get());
+    ++lines_;
+  }
+  // Appends `record` whole as one line.
+  void Append(std::string_view record) {
+    char* p = Room(record.size());
+    std::memcpy(p, record.data(), record.size());
+    Commit(p + record.size());
   }
 
   // Hands the buffered lines to the sink.

@@ -1,6 +1,8 @@
 // Worker threads that degrade to fewer, down to the calling thread alone.
 #include "typo/worker_threads.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -21,6 +23,11 @@ WorkerThreads SetWorkerThreads(WorkerThreads threads) {
 
 std::size_t Cores() {
   if (Setting().count) return Setting().count;
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<std::size_t>(n);
+  }
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

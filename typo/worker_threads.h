@@ -22,7 +22,8 @@ struct WorkerThreads {
 };
 WorkerThreads SetWorkerThreads(WorkerThreads threads);
 
-// The number of threads RunOnThreads should be asked for.
+// The number of threads RunOnThreads should be asked for: the cores this process may run on
+// (its CPU affinity, as taskset or a container sets it).
 std::size_t Cores();
 
 // Runs work(0) .. work(threads - 1), each once: work(0) on the calling thread, the others on

@@ -2,6 +2,7 @@
 // Turkish one, the input-line rule, the lookup of a dictionary, and the shortcut that skips
 // Hunspell never changing an answer.
 #include "cli/drop_words.h"
+#include "cli/drop_words_sinks.h"
 
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>

@@ -14,16 +14,14 @@ using Args = std::vector<std::string>;
 class TestInput : public typogen::SystemInput {
  public:
   explicit TestInput(std::string stdinText) : stdin_(std::move(stdinText)) {}
-  bool Read(const std::string& name, std::string& data, std::string& error) override {
-    if (name != "-") return SystemInput::Read(name, data, error);
-    data = std::move(stdin_);  // a second "-" finds standard input at its end
-    stdin_.clear();
-    return true;
-  }
   bool ReadBlocks(const std::string& name, const std::function<void(std::string_view)>& block,
                   std::uint64_t& sizeHint, std::string& error) override {
     if (name != "-") return SystemInput::ReadBlocks(name, block, sizeHint, error);
-    return InputSource::ReadBlocks(name, block, sizeHint, error);  // through Read above
+    const std::string data = std::move(stdin_);  // a second "-" finds standard input at its end
+    stdin_.clear();
+    sizeHint = data.size();
+    if (!data.empty()) block(data);
+    return true;
   }
 
  private:

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "cli/input_stream.h"
+#include "cli/input_text.h"
 #include "cli/sort_memory.h"
 #include "cli/typogen_main.h"
 #include "temp_dir.h"
@@ -19,10 +19,6 @@ using Args = std::vector<std::string>;
 class BlockInput : public typogen::InputSource {
  public:
   BlockInput(std::string text, std::size_t block) : text_(std::move(text)), block_(block) {}
-  bool Read(const std::string&, std::string& data, std::string&) override {
-    data = text_;
-    return true;
-  }
   bool ReadBlocks(const std::string&, const std::function<void(std::string_view)>& block,
                   std::uint64_t& sizeHint, std::string&) override {
     sizeHint = text_.size();

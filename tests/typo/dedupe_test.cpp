@@ -71,12 +71,18 @@ TEST(RemoveDuplicates, AgreesWithInsertionIntoASortedList) {
   Lines words = {"kitap", "Kitap", "KİTAP", "kıtap", "KITAP", "ağaç", "Ağaç", "agac", "",
                  "çay",   "Çay",   "cay",   "ÇAY",   "şey",   "sey",  "öz",   "oz",   "Öz",
                  "ılık",  "ILIK",  "ilik",  "İLİK",  " a",    "a",    "a.",   "a-",   "😀x"};
+  const auto compare = [&](const std::string& a, const std::string& b) {
+    std::string ka, kb;
+    collator.AppendSortKey(a, ka);
+    collator.AppendSortKey(b, kb);
+    return ka.compare(kb);
+  };
   Lines kept;
   for (const auto& w : words) {
     const auto at = std::lower_bound(
         kept.begin(), kept.end(), w,
-        [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; });
-    if (at == kept.end() || collator.Compare(*at, w) != 0) kept.insert(at, w);
+        [&](const std::string& a, const std::string& b) { return compare(a, b) < 0; });
+    if (at == kept.end() || compare(*at, w) != 0) kept.insert(at, w);
   }
   EXPECT_EQ(Dedupe(words, "tr_TR"), kept);
 }

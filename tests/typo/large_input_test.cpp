@@ -11,6 +11,7 @@
 
 #include "typo/dedupe.h"
 #include "typo/line_list.h"
+#include "typo/sort_keys.h"
 #include "typo/worker_threads.h"
 
 namespace typo {
@@ -93,6 +94,17 @@ std::vector<std::string> TrickyLines(std::size_t n, unsigned seed) {
     lines.push_back(s);
   }
   return lines;
+}
+
+// The first, coarse keys the sort orders by: with `pieces`, put together from per-character
+// pieces wherever that gives ICU's bytes (as for large inputs); without, ICU's for every line.
+std::vector<std::string> PrimarySortKeys(const std::vector<std::string_view>& lines,
+                                         const LineCollator& collator, bool pieces) {
+  const BlockedSet blocked = pieces ? MakeBlockedSet(collator.Prototype()) : nullptr;
+  KeyMaker maker(collator.Prototype(), collator.Locale(), UCOL_PRIMARY, blocked.get());
+  std::vector<std::string> keys(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) maker.Append(lines[i], keys[i]);
+  return keys;
 }
 
 TEST(PrimarySortKeys, PiecesGiveIcusOwnKeys) {

@@ -1,10 +1,13 @@
-#include "cli/input_stream.h"
+#include "cli/input_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
+#include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "cli/utf8_check.h"
+#include "typo/big_buffer.h"
 #include "typo/line_list.h"
 
 namespace typogen {
@@ -143,6 +146,22 @@ int StreamInput(const std::vector<std::string>& files, InputSource& in, std::siz
     }
   }
   return kExitOk;
+}
+
+int ReadInput(const std::vector<std::string>& files, InputSource& in, std::string& text,
+              std::string& err) {
+  return StreamInput(
+      files, in, std::string_view::npos,
+      // A file's size is known up front: the text then lands in one allocation, never moved.
+      [&](std::uint64_t size) {
+        typo::ReserveLarge(text, text.size() + static_cast<std::size_t>(size) + 1);
+      },
+      [&](std::string_view piece) {
+        if (text.capacity() - text.size() < piece.size())
+          typo::ReserveLarge(text, 2 * text.capacity() + piece.size());
+        text += piece;
+      },
+      err);
 }
 
 }  // namespace typogen

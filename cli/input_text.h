@@ -1,6 +1,6 @@
-// typogen's input a block at a time, for sorting in bounded memory: checked and cleaned as
-// ReadInput does whole files (a BOM dropped, UTF-8 checked, CR and CRLF made LF, a last line
-// given its LF), and no line longer than the sort can take.
+// typogen's input text, cleaned in one place however it is read: a BOM dropped, UTF-8 checked,
+// CR and CRLF made LF, a last line given its LF. Whole (for generating) or a block at a time
+// (for sorting in bounded memory, where no line may be longer than the sort can take).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/typogen_main.h"
+#include "cli/input_source.h"
 
 namespace typogen {
 
@@ -21,5 +21,10 @@ namespace typogen {
 int StreamInput(const std::vector<std::string>& files, InputSource& in, std::size_t longestLine,
                 const std::function<void(std::uint64_t)>& expect,
                 const std::function<void(std::string_view)>& emit, std::string& err);
+
+// The same text whole, as the input box would hold it: every input in order, LF-terminated
+// lines, in `text`. Returns 0, or an exit code with the message in `err`.
+int ReadInput(const std::vector<std::string>& files, InputSource& in, std::string& text,
+              std::string& err);
 
 }  // namespace typogen

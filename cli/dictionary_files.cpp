@@ -1,0 +1,86 @@
+#include "cli/dictionary_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/input_source.h"
+#include "cli/messages.h"
+
+namespace typogen {
+namespace {
+
+// Debian splits these languages' dictionaries by country: hunspell-en-us, hunspell-de-at...
+constexpr std::string_view kLanguagesByCountry[] = {"de", "en", "pt"};
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string ReadDictionaryFile(const std::string& path) {
+  std::string data, error;
+  if (!ReadWholeFile(path, data, error))
+    throw DictionaryError(
+        Format(_("cannot read the dictionary file %s: %s"), path.c_str(), error.c_str()));
+  if (std::string_view(data).starts_with("\xEF\xBB\xBF")) data.erase(0, 3);
+  return data;
+}
+
+std::vector<std::string> DictionaryFolders(const char* dicpath) {
+  std::vector<std::string> folders;
+  for (std::string_view rest = dicpath ? dicpath : ""; !rest.empty();) {
+    const std::size_t colon = std::min(rest.find(':'), rest.size());
+    if (colon > 0) folders.emplace_back(rest.substr(0, colon));
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+  }
+  for (const char* system :
+       {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"})
+    folders.emplace_back(system);
+  return folders;
+}
+
+std::string DebianPackageFor(std::string_view name) {
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  };
+  const std::size_t sep = std::min(name.find_first_of("_-"), name.size());
+  const std::string language = lower(name.substr(0, sep));
+  std::string_view rest = sep < name.size() ? name.substr(sep + 1) : std::string_view();
+  const std::string country =
+      lower(rest.substr(0, std::min(rest.find_first_of("_-.@"), rest.size())));
+  if (!country.empty() && std::find(std::begin(kLanguagesByCountry), std::end(kLanguagesByCountry),
+                                    language) != std::end(kLanguagesByCountry))
+    return "hunspell-" + language + "-" + country;
+  return "hunspell-" + language;
+}
+
+DictionaryFiles FindDictionary(std::string_view dict, const std::vector<std::string>& folders) {
+  if (dict.find('/') != std::string_view::npos || dict.ends_with(".dic")) {
+    std::string base(dict);
+    if (base.ends_with(".dic")) base.resize(base.size() - 4);
+    return {base + ".aff", base + ".dic"};
+  }
+  std::string where;
+  if (!dict.empty()) {
+    for (const std::string& folder : folders) {
+      const std::string base = folder + "/" + std::string(dict);
+      if (IsRegularFile(base + ".dic") && IsRegularFile(base + ".aff"))
+        return {base + ".aff", base + ".dic"};
+    }
+  }
+  for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;
+  throw DictionaryError(Format(_("no Hunspell dictionary named '%s' in %s (DICPATH adds "
+                                 "folders); the Debian package %s usually brings it"),
+                               std::string(dict).c_str(), where.c_str(),
+                               DebianPackageFor(dict).c_str()));
+}
+
+}  // namespace typogen

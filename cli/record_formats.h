@@ -1,0 +1,191 @@
+// How a record of each record format is written: CSV (RFC 4180) and JSON Lines, with their
+// escaping. What a record holds of its word and kind is made once per word (BeginWord); Format
+// puts a record at p (at most Bound(v) bytes) and returns its end. Inline: they run for every
+// variant.
+#pragma once
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/kinds.h"
+#include "typo/annotated_variants.h"
+#include "typo/variant_writer.h"
+
+namespace typogen {
+
+inline bool CsvNeedsQuotes(std::string_view s) {
+  for (const char c : s)
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
+}
+
+inline bool JsonNeedsEscapes(std::string_view s) {
+  for (const char c : s)
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return true;
+  return false;
+}
+
+inline char* PutBytes(char* p, std::string_view s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+// A quoted CSV field: at most 2 * size + 2 bytes.
+inline char* PutQuotedCsv(char* p, std::string_view s) {
+  *p++ = '"';
+  for (const char c : s) {
+    if (c == '"') *p++ = '"';
+    *p++ = c;
+  }
+  *p++ = '"';
+  return p;
+}
+
+inline char* PutCsvField(char* p, std::string_view s) {
+  return CsvNeedsQuotes(s) ? PutQuotedCsv(p, s) : PutBytes(p, s);
+}
+
+// The inside of a JSON string: at most 6 * size bytes. UTF-8 passes as it is.
+inline char* PutJsonChars(char* p, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      *p++ = '\\';
+      *p++ = c;
+    } else if (u >= 0x20) {
+      *p++ = c;
+    } else {
+      *p++ = '\\';
+      switch (c) {
+        case '\b':
+          *p++ = 'b';
+          break;
+        case '\f':
+          *p++ = 'f';
+          break;
+        case '\n':
+          *p++ = 'n';
+          break;
+        case '\r':
+          *p++ = 'r';
+          break;
+        case '\t':
+          *p++ = 't';
+          break;
+        default:
+          p = PutBytes(p, "u00");
+          *p++ = kHex[u >> 4];
+          *p++ = kHex[u & 0xF];
+      }
+    }
+  }
+  return p;
+}
+
+// CSV: quoted when it holds a comma, a double quote, CR or LF, with its quotes doubled.
+inline void AppendCsvField(std::string& out, std::string_view field) {
+  const std::size_t old = out.size();
+  out.resize(old + 2 * field.size() + 2);
+  out.resize(static_cast<std::size_t>(PutCsvField(out.data() + old, field) - out.data()));
+}
+
+// JSON: a string in double quotes; quote, backslash and control characters escaped.
+inline void AppendJsonString(std::string& out, std::string_view s) {
+  const std::size_t old = out.size();
+  out.resize(old + 6 * s.size() + 2);
+  char* p = out.data() + old;
+  *p++ = '"';
+  p = PutJsonChars(p, s);
+  *p++ = '"';
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+inline char* PutNumber(char* p, std::size_t n) {
+  return std::to_chars(p, p + 20, n).ptr;
+}
+
+// A record format: what a record holds of its word and kind is made once per word (BeginWord);
+// Format puts a record at p (at most Bound(v) bytes) and returns its end.
+class RecordFormat {
+ protected:
+  bool wordPlain_ = true;  // the word needs no escaping, so neither do its variants' own pieces
+  std::string middle_;     // what comes between the variant and the position
+  std::string variant_;    // scratch
+};
+
+class CsvFormat : public RecordFormat {
+ public:
+  static constexpr std::string_view kHeader = "variant,word,kind,position,key\r\n";
+  static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
+  void BeginWord(std::string_view word, typo::TypoKind kind) {
+    wordPlain_ = !CsvNeedsQuotes(word);
+    middle_.clear();
+    middle_ += ',';
+    AppendCsvField(middle_, word);
+    middle_ += ',';
+    middle_ += KindName(kind);
+    middle_ += ',';
+  }
+  std::size_t Bound(const typo::AnnotatedVariant& v) const {
+    return 2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32;
+  }
+  char* Format(char* p, const typo::AnnotatedVariant& v) {
+    const bool keyPlain = !CsvNeedsQuotes(v.key);
+    if (wordPlain_ && keyPlain) {
+      for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
+    } else {
+      variant_.clear();
+      v.AppendVariant(variant_);
+      p = PutCsvField(p, variant_);
+    }
+    p = typo::PutPiece(p, middle_);
+    p = PutNumber(p, v.position);
+    *p++ = ',';
+    p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+  }
+};
+
+class JsonlFormat : public RecordFormat {
+ public:
+  static constexpr std::string_view kHeader = "";
+  static constexpr std::size_t kFieldBytes = 80;
+  void BeginWord(std::string_view word, typo::TypoKind kind) {
+    wordPlain_ = !JsonNeedsEscapes(word);
+    middle_.clear();
+    middle_ += "\",\"word\":";
+    AppendJsonString(middle_, word);
+    middle_ += ",\"kind\":\"";
+    middle_ += KindName(kind);
+    middle_ += "\",\"position\":";
+  }
+  std::size_t Bound(const typo::AnnotatedVariant& v) const {
+    return 6 * v.VariantSize() + middle_.size() + 6 * v.key.size() + 64;
+  }
+  char* Format(char* p, const typo::AnnotatedVariant& v) {
+    const bool keyPlain = !JsonNeedsEscapes(v.key);
+    p = typo::PutPiece(p, "{\"variant\":\"");
+    if (wordPlain_ && keyPlain) {
+      for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
+    } else {
+      for (const std::string_view piece : v.pieces) p = PutJsonChars(p, piece);
+    }
+    p = typo::PutPiece(p, middle_);
+    p = PutNumber(p, v.position);
+    if (v.key.empty()) {
+      p = typo::PutPiece(p, ",\"key\":null}\n");
+    } else {
+      p = typo::PutPiece(p, ",\"key\":\"");
+      p = PutJsonChars(p, v.key);
+      p = typo::PutPiece(p, "\"}\n");
+    }
+    return p;
+  }
+};
+
+}  // namespace typogen

@@ -1,0 +1,46 @@
+// The sort stage: `dedupe` and -u, in every format, sorted in the memory -S allows. Each fills
+// its memory with what comes, then sorts it and spills it as a run to an unnamed file in the -T
+// folder, and merges the runs at the end with typo::ExternalMerge: bare lines (through
+// typo::ExternalDedupe), records of csv and jsonl (the first of each group), synonym lines (the
+// union of each group's words). What fits the memory never touches a file; the output is the
+// same either way.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/drop_words.h"
+#include "cli/input_source.h"
+#include "cli/output_format.h"
+#include "typo/line_collator.h"
+#include "typo/neighbour_table.h"
+#include "typo/variant_writer.h"
+
+namespace typogen {
+
+// Where and in how much memory to sort.
+struct SortSpace {
+  std::size_t bufferBytes;
+  std::string folder;
+};
+
+// `dedupe`: the input `files` sorted, one line of each group of lines that differ only in case.
+// Returns an exit code, the message in `err`.
+int DedupeInput(const std::vector<std::string>& files, InputSource& in,
+                const typo::LineCollator& collator, const SortSpace& space, typo::BlockSink& out,
+                std::string& err);
+
+// -u: every variant of `kinds` over `text` in `format`, sorted by variant in `collator`'s order,
+// one of each group of variants that differ only in case: the first (lines, csv, jsonl), or for
+// synonyms one line for the group under its first variant, with all the group's words. With a
+// `filter`, only the variants it keeps (they leave before the sort). TempFolderError when the
+// folder fails.
+void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
+                         const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
+                         const typo::LineCollator& collator, const SortSpace& space,
+                         typo::BlockSink& out);
+
+}  // namespace typogen

@@ -1,0 +1,102 @@
+#include "cli/usage.h"
+
+#include "cli/kinds.h"
+#include "cli/messages.h"
+#include "typo/generators.h"
+
+namespace typogen {
+
+using typo::TypoKind;
+
+// The literal kTryHelp holds, marked for the catalog.
+static_assert(kTryHelp == N_("Try 'typogen --help' for more information.\n"));
+
+// In pieces for the catalog: a paragraph, or one option with its explanation.
+std::string Usage() {
+  // TRANSLATORS: the names the user types stay as they are: typogen, the kinds (missing,
+  // combo, dedupe...) and the options (-u, --remove-duplicates...). KIND, OPTION and FILE stand
+  // for what the user puts there and may be translated, the same way in every message.
+  std::string s =
+      _("Usage: typogen KIND[,KIND...] [OPTION...] [FILE...]\n"
+        "  or:  typogen combo [OPTION...] [FILE...]\n"
+        "  or:  typogen dedupe [FILE...]\n");
+  s +=
+      _("Writes the likely misspellings of each input line, one variant per line: the text\n"
+        "the Brisvane Typo Generator's output box holds after the same buttons.\n");
+  s += "\n";
+  s += _("Kinds, written in the order given:\n");
+  for (const TypoKind kind : typo::kComboOrder) {
+    std::string name(KindName(kind));
+    name.resize(11, ' ');
+    s += "  " + name + std::string(KindHelp(kind)) + "\n";
+  }
+  s += _("  combo      all five kinds, in the order above\n");
+  s +=
+      _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
+        "             that differ only in case\n");
+  s += "\n";
+  s += _("Options (before or after the kinds and the files; \"--\" ends them):\n");
+  s +=
+      _("  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
+        "                           that differ only in case\n");
+  // TRANSLATORS: the format names (lines, csv, jsonl, synonyms) and the field names (variant,
+  // word, kind, position, key) are typed or read by programs and stay as they are.
+  s +=
+      _("  -f, --format=FORMAT      what each output line holds, for the kinds:\n"
+        "                             lines     the variant alone (the default)\n"
+        "                             csv       RFC 4180 records: variant,word,kind,position,key\n"
+        "                             jsonl     one JSON object a line, with the same fields\n"
+        "                             synonyms  Solr/Elasticsearch synonym lines:\n"
+        "                                       variant => word, word...\n"
+        "                           position: the character (from 1) where the error is made;\n"
+        "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
+  // TRANSLATORS: the suffixes K, M and G are typed by the user and stay as they are.
+  s +=
+      _("  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE bytes of memory, or KiB, MiB,\n"
+        "                           GiB with a suffix K, M, G; what does not fit goes to\n"
+        "                           temporary files (default: a sixth of the memory)\n");
+  s +=
+      _("  -T, --temporary-directory=DIR\n"
+        "                           put those files in DIR (default: $TMPDIR, else /tmp)\n");
+  // TRANSLATORS: tr_TR, DICPATH and /usr/share/hunspell are names and stay as they are.
+  s +=
+      _("      --drop-words[=DICT]  leave out the typos that are real words: those the Hunspell\n"
+        "                           dictionary DICT accepts (default tr_TR; a name looked up\n"
+        "                           in DICPATH and /usr/share/hunspell, or a path to a .dic\n"
+        "                           file) and those equal to an input line\n");
+  s += _("  -h, --help               show this help and exit\n");
+  s += _("      --version            show the version and exit\n");
+  s += "\n";
+  s +=
+      _("FILEs are read in order (UTF-8; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
+        "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n");
+  s += "\n";
+  s +=
+      _("Exit status:\n"
+        "   0  success\n"
+        "   2  bad arguments\n"
+        "  65  the input is not valid UTF-8, or has a line too long to sort\n"
+        "  66  an input file or the dictionary is missing or unreadable\n"
+        "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
+        "      to hold in memory)\n"
+        "  74  writing the output or a temporary file failed (a full temporary folder)\n"
+        " 141  the reader of the output went away before the end\n");
+  s += "\n";
+  s += _("Examples, one of each format:\n");
+  // Commands and what they print, the same in every language.
+  s +=
+      "  $ printf 'ev\\n' | typogen missing\n"
+      "  v\n"
+      "  e\n"
+      "  $ printf 'ev\\n' | typogen missing -f csv\n"
+      "  variant,word,kind,position,key\n"
+      "  v,ev,missing,1,\n"
+      "  e,ev,missing,2,\n"
+      "  $ printf 'ev\\n' | typogen wrong-key --format=jsonl | head -1\n"
+      "  {\"variant\":\"wv\",\"word\":\"ev\",\"kind\":\"wrong-key\",\"position\":1,\"key\":\"w\"}\n"
+      "  $ printf 'kitap\\nkitab\\n' | typogen missing -f synonyms | grep '^kita '\n"
+      "  kita => kitap, kitab\n";
+  return s;
+}
+
+}  // namespace typogen
