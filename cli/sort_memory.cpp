@@ -1,8 +1,8 @@
 #include "cli/sort_memory.h"
 
-#include <cstdlib>
 #include <limits>
 
+#include "cli/platform.h"
 #include "typo/big_buffer.h"
 
 namespace typogen {
@@ -50,8 +50,7 @@ std::size_t DefaultBufferSize() {
 }
 
 std::string DefaultTemporaryDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
+  return SystemTemporaryDirectory();
 }
 
 }  // namespace typogen

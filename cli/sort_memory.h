@@ -17,7 +17,7 @@ std::optional<std::size_t> ParseBufferSize(std::string_view text);
 // physical memory (all of it counted with ExternalDedupe::kLineCost per line).
 std::size_t DefaultBufferSize();
 
-// The folder without -T: $TMPDIR when set and not empty, else /tmp.
+// The folder without -T: SystemTemporaryDirectory() ($TMPDIR, else /tmp; %TEMP% on Windows).
 std::string DefaultTemporaryDirectory();
 
 }  // namespace typogen
