@@ -138,7 +138,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
         const auto format = ParseOutputFormat(optarg);
         if (!format)
           throw UsageError(
-              Format(_("invalid format '%s' (lines, csv, jsonl or synonyms)"), optarg));
+              Format(_("invalid format '%s' (lines, csv, csv-excel, jsonl or synonyms)"), optarg));
         options.format = *format;
         break;
       }
@@ -146,6 +146,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
         if (optarg != nullptr && *optarg == '\0')
           throw UsageError(_("option '--drop-words=' needs a dictionary after '='"));
         options.dropWords = optarg != nullptr ? optarg : std::string(kDefaultDictionary);
+        options.bareDropWords = optarg == nullptr;
         break;
       default:
         BadOption(c, argv.data());

@@ -23,6 +23,7 @@ struct Options {
   std::optional<std::size_t> bufferSize;          // -S: memory to sort in (dedupe, -u)
   std::optional<std::string> temporaryDirectory;  // -T: where sorted runs go when it is full
   std::optional<std::string> dropWords;           // --drop-words: the dictionary's name or path
+  bool bareDropWords = false;                     // --drop-words given without "=DICT"
 };
 
 // A command line that cannot be run; what() is the one-line problem, without the program name.

@@ -121,7 +121,8 @@ class FileStream {
 
 int StreamInput(const std::vector<std::string>& files, InputSource& in, std::size_t longestLine,
                 const std::function<void(std::uint64_t)>& expect,
-                const std::function<void(std::string_view)>& emit, std::string& err) {
+                const std::function<void(std::string_view)>& emit, std::string& err,
+                std::string* unreadable) {
   static const std::vector<std::string> kStdinOnly = {"-"};
   for (const std::string& name : files.empty() ? kStdinOnly : files) {
     FileStream file(name == "-" ? std::string(kStdinName) : name, longestLine, emit);
@@ -138,6 +139,7 @@ int StreamInput(const std::vector<std::string>& files, InputSource& in, std::siz
         size, error);
     if (!read) {
       err += "typogen: " + (name == "-" ? std::string(kStdinName) : name) + ": " + error + "\n";
+      if (unreadable) *unreadable = name;
       return kExitNoInput;
     }
     if (failed || !file.Block({}, true)) {
@@ -149,7 +151,7 @@ int StreamInput(const std::vector<std::string>& files, InputSource& in, std::siz
 }
 
 int ReadInput(const std::vector<std::string>& files, InputSource& in, std::string& text,
-              std::string& err) {
+              std::string& err, std::string* unreadable) {
   return StreamInput(
       files, in, std::string_view::npos,
       // A file's size is known up front: the text then lands in one allocation, never moved.
@@ -161,7 +163,7 @@ int ReadInput(const std::vector<std::string>& files, InputSource& in, std::strin
           typo::ReserveLarge(text, 2 * text.capacity() + piece.size());
         text += piece;
       },
-      err);
+      err, unreadable);
 }
 
 }  // namespace typogen

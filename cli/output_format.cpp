@@ -51,7 +51,13 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
       GenerateLines(kinds, dic, text, filter, out);
       return;
     case OutputFormat::Csv: {
-      RecordWriter<CsvFormat> writer(out);
+      RecordWriter<CsvFormat<','>> writer(out);
+      GenerateRecords(kinds, dic, text, filter, writer);
+      writer.Finish();
+      return;
+    }
+    case OutputFormat::CsvExcel: {
+      RecordWriter<CsvFormat<';'>> writer(out);
       GenerateRecords(kinds, dic, text, filter, writer);
       writer.Finish();
       return;

@@ -1,7 +1,8 @@
 // The write stage: typogen's output formats, bare lines (the window's output) or records that
-// say where each variant comes from: CSV (RFC 4180), JSON Lines, and the explicit synonym
-// mappings that Solr, Elasticsearch and OpenSearch read ("variant => word1, word2"). Each goes
-// out through the one block writer, typo::VariantWriter. (Sorted output: sorted_output.h.)
+// say where each variant comes from: CSV (RFC 4180, or the dialect Excel opens where ';'
+// separates lists), JSON Lines, and the explicit synonym mappings that Solr, Elasticsearch and
+// OpenSearch read ("variant => word1, word2"). Each goes out through the one block writer,
+// typo::VariantWriter. (Sorted output: sorted_output.h.)
 #pragma once
 
 #include <optional>
@@ -17,10 +18,11 @@
 
 namespace typogen {
 
-enum class OutputFormat { Lines, Csv, Jsonl, Synonyms };
+enum class OutputFormat { Lines, Csv, CsvExcel, Jsonl, Synonyms };
 
 // The names users give, in the order the help lists them.
-inline constexpr std::string_view kFormatNames[] = {"lines", "csv", "jsonl", "synonyms"};
+inline constexpr std::string_view kFormatNames[] = {"lines", "csv", "csv-excel", "jsonl",
+                                                    "synonyms"};
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name);
 std::string_view FormatName(OutputFormat format);
 
@@ -48,8 +50,8 @@ class RecordWriter final : public typo::AnnotatedSink {
 };
 
 // Every variant of `kinds` over `text` (LF-terminated lines), stage by stage, in `format`. lines,
-// csv and jsonl stream in blocks; synonyms holds the map of distinct variants to their words
-// until the end (about 50 bytes a distinct variant besides its text). Throws
+// csv, csv-excel and jsonl stream in blocks; synonyms holds the map of distinct variants to
+// their words until the end (about 50 bytes a distinct variant besides its text). Throws
 // std::runtime_error, before writing anything, when that map needs more memory than half the
 // machine has. With a `filter`, only the variants it keeps.
 void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,

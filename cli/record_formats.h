@@ -1,7 +1,7 @@
-// How a record of each record format is written: CSV (RFC 4180) and JSON Lines, with their
-// escaping. What a record holds of its word and kind is made once per word (BeginWord); Format
-// puts a record at p (at most Bound(v) bytes) and returns its end. Inline: they run for every
-// variant.
+// How a record of each record format is written: CSV (RFC 4180, or the dialect Excel opens
+// where ';' separates lists) and JSON Lines, with their escaping. What a record holds of its word
+// and kind is made once per word (BeginWord); Format puts a record at p (at most Bound(v) bytes)
+// and returns its end. Inline: they run for every variant.
 #pragma once
 
 #include <charconv>
@@ -15,9 +15,9 @@
 
 namespace typogen {
 
-inline bool CsvNeedsQuotes(std::string_view s) {
+inline bool CsvNeedsQuotes(std::string_view s, char separator) {
   for (const char c : s)
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
   return false;
 }
 
@@ -43,8 +43,9 @@ inline char* PutQuotedCsv(char* p, std::string_view s) {
   return p;
 }
 
-inline char* PutCsvField(char* p, std::string_view s) {
-  return CsvNeedsQuotes(s) ? PutQuotedCsv(p, s) : PutBytes(p, s);
+// A text field: the empty text quoted, so that it is not taken for a missing value.
+inline char* PutCsvField(char* p, std::string_view s, char separator) {
+  return s.empty() || CsvNeedsQuotes(s, separator) ? PutQuotedCsv(p, s) : PutBytes(p, s);
 }
 
 // The inside of a JSON string: at most 6 * size bytes. UTF-8 passes as it is.
@@ -85,11 +86,14 @@ inline char* PutJsonChars(char* p, std::string_view s) {
   return p;
 }
 
-// CSV: quoted when it holds a comma, a double quote, CR or LF, with its quotes doubled.
-inline void AppendCsvField(std::string& out, std::string_view field) {
+// CSV: quoted when it holds the separator, a double quote, CR or LF, with its quotes doubled;
+// the empty text as "", since an empty field without quotes means no value at all (the key of
+// a kind that strikes none), as PostgreSQL's COPY reads it.
+inline void AppendCsvField(std::string& out, std::string_view field, char separator = ',') {
   const std::size_t old = out.size();
   out.resize(old + 2 * field.size() + 2);
-  out.resize(static_cast<std::size_t>(PutCsvField(out.data() + old, field) - out.data()));
+  out.resize(
+      static_cast<std::size_t>(PutCsvField(out.data() + old, field, separator) - out.data()));
 }
 
 // JSON: a string in double quotes; quote, backslash and control characters escaped.
@@ -116,34 +120,40 @@ class RecordFormat {
   std::string variant_;    // scratch
 };
 
+// RFC 4180 with `Separator` ','; with ';', the dialect that Excel opens where the list
+// separator is ';' (Turkish, German...), which needs the byte order mark to read UTF-8.
+template <char Separator>
 class CsvFormat : public RecordFormat {
  public:
-  static constexpr std::string_view kHeader = "variant,word,kind,position,key\r\n";
+  static constexpr std::string_view kHeader =
+      Separator == ',' ? "variant,word,kind,position,key\r\n"
+                       : "\xEF\xBB\xBFvariant;word;kind;position;key\r\n";
   static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
   void BeginWord(std::string_view word, typo::TypoKind kind) {
-    wordPlain_ = !CsvNeedsQuotes(word);
+    wordPlain_ = !CsvNeedsQuotes(word, Separator);
     middle_.clear();
-    middle_ += ',';
-    AppendCsvField(middle_, word);
-    middle_ += ',';
+    middle_ += Separator;
+    AppendCsvField(middle_, word, Separator);
+    middle_ += Separator;
     middle_ += KindName(kind);
-    middle_ += ',';
+    middle_ += Separator;
   }
   std::size_t Bound(const typo::AnnotatedVariant& v) const {
     return 2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32;
   }
   char* Format(char* p, const typo::AnnotatedVariant& v) {
-    const bool keyPlain = !CsvNeedsQuotes(v.key);
-    if (wordPlain_ && keyPlain) {
+    // No key is an empty field; a key is never empty text.
+    const bool keyPlain = !CsvNeedsQuotes(v.key, Separator);
+    if (wordPlain_ && keyPlain && v.VariantSize() != 0) {
       for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
     } else {
       variant_.clear();
       v.AppendVariant(variant_);
-      p = PutCsvField(p, variant_);
+      p = PutCsvField(p, variant_, Separator);
     }
     p = typo::PutPiece(p, middle_);
     p = PutNumber(p, v.position);
-    *p++ = ',';
+    *p++ = Separator;
     p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
     *p++ = '\r';
     *p++ = '\n';

@@ -202,7 +202,13 @@ void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> ki
       return;
     }
     case OutputFormat::Csv: {
-      SortedRecords<CsvFormat> records(collator, size, space.bufferBytes, space.folder);
+      SortedRecords<CsvFormat<','>> records(collator, size, space.bufferBytes, space.folder);
+      GenerateRecords(kinds, dic, text, filter, records);
+      records.Finish(out);
+      return;
+    }
+    case OutputFormat::CsvExcel: {
+      SortedRecords<CsvFormat<';'>> records(collator, size, space.bufferBytes, space.folder);
       GenerateRecords(kinds, dic, text, filter, records);
       records.Finish(out);
       return;

@@ -6,16 +6,11 @@
 
 #include "cli/messages.h"
 #include "cli/output_format.h"
+#include "cli/synonym_terms.h"
 #include "typo/big_buffer.h"
 
 namespace typogen {
 namespace {
-
-// The parsers trim what Java's String.trim() takes away: every character up to U+0020.
-bool Blank(std::string_view term) {
-  return std::all_of(term.begin(), term.end(),
-                     [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-}
 
 std::uint32_t Hash(std::string_view s) {
   const std::size_t h = std::hash<std::string_view>{}(s);
@@ -89,7 +84,7 @@ std::uint32_t SynonymMap::FindOrAdd(std::string_view variant) {
 void SynonymMap::Put(const typo::AnnotatedVariant& v) {
   variant_.clear();
   v.AppendVariant(variant_);
-  if (variant_ == v.word || Blank(variant_) || Blank(v.word)) return;
+  if (!KeepsSynonymMapping(variant_, v.word)) return;
   const std::uint32_t word = WordId(v.word);
   Entry& e = entries_[FindOrAdd(variant_)];
   // A variant comes from a handful of words at most (those one typo away from it), so a walk

@@ -1,9 +1,9 @@
 // The synonyms format: which words each distinct variant comes from, written as the explicit
 // mappings of Solr, Elasticsearch and OpenSearch synonym files, "variant => word1, word2".
 // Lines follow the first appearance of their variant, words the first appearance of the pair.
-// A variant that equals its word maps nothing, and a term those parsers trim to nothing
-// (empty, or white space and control characters only) would make the whole file invalid: such
-// pairs are left out.
+// A pair those parsers would not read as written (KeepsSynonymMapping) is left out: a variant
+// that is its own word maps nothing, one with white space at an end would map another text, and
+// a term they leave nothing of would make the whole file invalid.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 #include "cli/drop_words.h"
 #include "cli/generate_variants.h"
 #include "cli/input_text.h"
+#include "cli/likely_meant.h"
 #include "cli/messages.h"
 #include "cli/output_format.h"
 #include "cli/sort_memory.h"
@@ -48,8 +50,14 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       break;
   }
 
-  std::string text;
-  if (const int rc = ReadInput(options.files, in, text, err); rc != kExitOk) return rc;
+  std::string text, unreadable;
+  if (const int rc = ReadInput(options.files, in, text, err, &unreadable); rc != kExitOk) {
+    // A file that is not there may be a slip of the command line.
+    if (!unreadable.empty() && unreadable != "-")
+      err += MissingFileHints(options.kinds, options.files, unreadable, options.bareDropWords,
+                              std::getenv("DICPATH"));
+    return rc;
+  }
   const typo::NeighbourTable dic = typo::MakeTurkishQ();
   std::unique_ptr<DropWords> filter;
   if (options.dropWords) {

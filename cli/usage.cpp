@@ -39,12 +39,15 @@ std::string Usage() {
   s +=
       _("  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
         "                           that differ only in case\n");
-  // TRANSLATORS: the format names (lines, csv, jsonl, synonyms) and the field names (variant,
-  // word, kind, position, key) are typed or read by programs and stay as they are.
+  // TRANSLATORS: the format names (lines, csv, csv-excel, jsonl, synonyms) and the field names
+  // (variant, word, kind, position, key) are typed or read by programs and stay as they are.
   s +=
       _("  -f, --format=FORMAT      what each output line holds, for the kinds:\n"
         "                             lines     the variant alone (the default)\n"
         "                             csv       RFC 4180 records: variant,word,kind,position,key\n"
+        "                             csv-excel the same as Excel opens them where ';'\n"
+        "                                       separates lists: ';' between fields, and a\n"
+        "                                       UTF-8 byte order mark first\n"
         "                             jsonl     one JSON object a line, with the same fields\n"
         "                             synonyms  Solr/Elasticsearch synonym lines:\n"
         "                                       variant => word, word...\n"
@@ -76,7 +79,8 @@ std::string Usage() {
         "   0  success\n"
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8, or has a line too long to sort\n"
-        "  66  an input file or the dictionary is missing or unreadable\n"
+        "  66  an input file or the dictionary is missing or unreadable, or the dictionary\n"
+        "      is broken\n"
         "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
         "      to hold in memory)\n"
         "  74  writing the output or a temporary file failed (a full temporary folder)\n"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "cli/dictionary_encoding.h"
+#include "cli/messages.h"
 #include "typo/line_list.h"
 
 namespace typogen {
@@ -71,8 +72,9 @@ bool IsNumberChar(std::uint32_t c) {
 
 WordAlphabet::WordAlphabet(const DictionaryFiles& files)
     : letters_(kChars / 64), allowed_(kChars / 64) {
-  const std::string aff = ReadDictionaryFile(files.aff);
+  // The .dic first: it is the file the user names.
   const std::string dic = ReadDictionaryFile(files.dic);
+  const std::string aff = ReadDictionaryFile(files.aff);
 
   ForEachFileLine(aff, [&](std::string_view line) {
     const auto f = Fields(line);
@@ -84,12 +86,26 @@ WordAlphabet::WordAlphabet(const DictionaryFiles& files)
     decoder.ForEachChar(s, [&](std::uint32_t c) { Add(set, c); });
   };
 
-  // Stems: the first line is their count.
-  bool first = true;
+  // Stems: the first line is their count. When it is not a positive number Hunspell silently
+  // loads no word, and every variant would pass as a typo.
+  bool first = true, counted = false, stems = false;
   ForEachFileLine(dic, [&](std::string_view line) {
-    if (!first) addAll(raw, DicWord(line));
-    first = false;
+    if (first) {
+      counted = std::strtol(std::string(line).c_str(), nullptr, 10) > 0;
+      first = false;
+      return;
+    }
+    const std::string word = DicWord(line);
+    stems = stems || !word.empty();
+    addAll(raw, word);
   });
+  if (!counted)
+    throw DictionaryError(
+        Format(_("%s is no Hunspell dictionary: its first line is not the number of its words"),
+               files.dic.c_str()));
+  if (!stems)
+    throw DictionaryError(
+        Format(_("%s is no Hunspell dictionary: it holds no words"), files.dic.c_str()));
 
   // Affixes: a header "SFX flag Y|N count", then `count` rules "SFX flag strip add[/flags] ...".
   std::unordered_map<std::string, long> rulesLeft;

@@ -18,8 +18,9 @@ namespace typogen {
 // around words: numbers (digits with '.', ',' or '-'), leading spaces and trailing dots.
 class WordAlphabet {
  public:
-  // Reads both files; throws DictionaryError when one cannot be read, or its encoding (SET)
-  // is unknown.
+  // Reads both files, the .dic first; throws DictionaryError when one cannot be read, the .dic
+  // does not start with a positive word count or holds no word, or the encoding (SET) is
+  // unknown.
   explicit WordAlphabet(const DictionaryFiles& files);
 
   // False only when Hunspell cannot accept `word` (UTF-8): it holds a character outside the

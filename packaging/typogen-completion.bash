@@ -10,7 +10,7 @@ _typogen()
     local kinds="missing swapped wrong-key doubled extra-key"
     case $prev in
         -f | --format)
-            COMPREPLY=($(compgen -W "lines csv jsonl synonyms" -- "$cur"))
+            COMPREPLY=($(compgen -W "lines csv csv-excel jsonl synonyms" -- "$cur"))
             return
             ;;
         -T | --temporary-directory)

@@ -203,7 +203,7 @@ TEST_F(DropWordsTest, MissingDictionaryIsNamed) {
     DropWords filter(missing, "", 1);
     FAIL() << "no error";
   } catch (const typogen::DictionaryError& e) {
-    EXPECT_NE(std::string(e.what()).find(missing.aff), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(missing.dic), std::string::npos) << e.what();
   }
 }
 

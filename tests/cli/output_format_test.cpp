@@ -60,8 +60,9 @@ TEST(OutputFormat, RecordsAsHandChecked) {
       {{"missing", "-f", "synonyms"}, "#=,\\\n",
        "\\=\\,\\\\ => \\#\\=\\,\\\\\n\\#\\,\\\\ => \\#\\=\\,\\\\\n"
        "\\#\\=\\\\ => \\#\\=\\,\\\\\n\\#\\=\\, => \\#\\=\\,\\\\\n"},
-      // A variant of white space alone would be trimmed to nothing by the parsers.
-      {{"missing", "-f", "synonyms"}, "a\t\n", "a => a\t\n"},
+      // A variant of white space alone would be trimmed to nothing by the parsers, and "a" is
+      // "a\t" trimmed.
+      {{"missing", "-f", "synonyms"}, "a\t\n", ""},
       {{"missing", "-f", "synonyms"}, "a\n", ""},
       // -u: sorted, the first record of each group of variants that differ only in case.
       {{"missing", "-u", "-f", "csv"}, "Ab\nab\n",
@@ -101,7 +102,7 @@ TEST(OutputFormat, EscapesEachCharacterItsFormatReserves) {
       {std::string("\x01\x1f\b\f", 4), std::string("\x01\x1f\b\f", 4), R"("\u0001\u001f\b\f")",
        std::string("\x01\x1f\b\f", 4)},
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"},
-      {"", "", R"("")", ""},
+      {"", R"("")", R"("")", ""},
   };
   for (const EscapeCase& c : cases) {
     std::string csv, json, synonym;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Reads typogen's csv, jsonl and synonyms output back with real parsers (Python's csv and json
-modules, and a split on unescaped "=>" and "," as the synonym-file parsers do), on words that
-hold every reserved character, and checks each record against the word it names: the variant
+"""Reads typogen's csv, csv-excel, jsonl and synonyms output back with real parsers (Python's csv
+and json modules, and a split on unescaped "=>" and "," as the synonym-file parsers do), on words
+that hold every reserved character and white space, and checks each record against the word it names: the variant
 must be the word with the named error at the named position.
 
 usage: read_back_test.py TYPOGEN
@@ -15,7 +15,8 @@ import sys
 
 TYPOGEN = sys.argv[1]
 WORDS = ["kitap", "kitab", "a,b", 'say "hi"', "back\\slash", "#hash", "a=b", "tab\there",
-         "\U0001F600ç", "çiş", "Ali", "ALİ", "Kitap", "a b", "ı", "aa", "x"]
+         "\U0001F600ç", "çiş", "Ali", "ALİ", "Kitap", "a b", "ı", "aa", "x", "a;b", "X Box",
+         "kalem ", "\u3000", "\u3000a", "\u00a0"]
 INPUT = ("\n".join(WORDS) + "\n").encode()
 KEYBOARD = {"wrong-key", "extra-key"}
 
@@ -49,14 +50,26 @@ def rebuilt(word, kind, position, key):
     sys.exit(f"read_back_test: unknown kind {kind!r}")
 
 
-def read_csv(data):
+def csv_field(field, separator, text):
+    """A field as RFC 4180 writes it with minimal quoting; an empty text field quoted, as
+    PostgreSQL's COPY reads an unquoted empty field as NULL."""
+    if (text and field == "") or any(c in field for c in separator + '"\r\n'):
+        return '"' + field.replace('"', '""') + '"'
+    return field
+
+
+def read_csv(data, separator=","):
     text = data.decode("utf-8")
-    rows = list(csv.reader(io.StringIO(text, newline="")))
+    if separator == ";":
+        check(text.startswith("\ufeff"), "csv-excel has no byte order mark")
+        text = text[1:]
+    rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=separator))
     check(rows[0] == ["variant", "word", "kind", "position", "key"], f"header {rows[0]}")
-    # RFC 4180 as Python writes it (minimal quoting, CRLF) gives back the very same bytes.
-    out = io.StringIO(newline="")
-    csv.writer(out, lineterminator="\r\n").writerows(rows)
-    check(out.getvalue() == text, "csv is not written as RFC 4180 writes it")
+    # Written back field by field (the key is the one field that may hold no value), the rows
+    # give back the very same bytes.
+    written = "".join(separator.join(csv_field(f, separator, i < 3) for i, f in enumerate(row))
+                      + "\r\n" for row in rows)
+    check(written == text, "csv is not written as RFC 4180 writes it")
     return [(v, w, k, int(p), key or None) for v, w, k, p, key in rows[1:]]
 
 
@@ -108,14 +121,26 @@ def read_synonyms(data):
     return mapping
 
 
-def blank(term):
-    return all(ord(c) <= 0x20 for c in term)
+# What Java's String.trim() takes from the ends of a term, and the white space Solr's whitespace
+# tokenizer splits at beyond it (Character.isWhitespace).
+TRIMMED = "".join(chr(c) for c in range(0x21))
+JAVA_WHITESPACE = "\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2008\u2009\u200a" \
+    "\u2028\u2029\u205f\u3000"
+
+
+def mapped(variant, word):
+    """Whether the synonym parsers read "variant => word" as written."""
+    space = TRIMMED + JAVA_WHITESPACE
+    return (variant != "" and variant == variant.strip(space) and variant != word.strip(space)
+            and word.strip(space) != "")
 
 
 def main():
     lines = typogen("combo").decode("utf-8").split("\n")[:-1]
     records = read_csv(typogen("combo", "-f", "csv"))
     check(records == read_jsonl(typogen("combo", "--format=jsonl")), "csv and jsonl differ")
+    check(records == read_csv(typogen("combo", "-f", "csv-excel"), ";"), "csv and csv-excel differ")
+    check(any(r[0] == "" for r in records), "no empty variant")
     check([r[0] for r in records] == lines, "the records' variants are not the lines")
     for variant, word, kind, position, key in records:
         check((key is not None) == (kind in KEYBOARD), f"key of {variant!r}")
@@ -124,7 +149,7 @@ def main():
 
     expected = {}
     for variant, word, *_ in records:
-        if variant != word and not blank(variant) and not blank(word):
+        if mapped(variant, word):
             words = expected.setdefault(variant, [])
             if word not in words:
                 words.append(word)
@@ -141,7 +166,7 @@ def main():
     # the sorted lines.
     groups = {}
     for variant, word, *_ in records:
-        if variant != word and not blank(variant) and not blank(word):
+        if mapped(variant, word):
             first, words = groups.setdefault(variant.lower(), (variant, []))
             if word not in words:
                 words.append(word)

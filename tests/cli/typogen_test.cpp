@@ -357,9 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"missing", "--remove-duplicates=yes"},
                   "option '--remove-duplicates' doesn't allow an argument"},
         UsageCase{{"missing", "--help=x"}, "option '--help' doesn't allow an argument"},
-        UsageCase{{"missing", "-f", "xml"}, "invalid format 'xml' (lines, csv, jsonl or synonyms)"},
+        UsageCase{{"missing", "-f", "xml"},
+                  "invalid format 'xml' (lines, csv, csv-excel, jsonl or synonyms)"},
         UsageCase{{"--format=CSV", "missing"},
-                  "invalid format 'CSV' (lines, csv, jsonl or synonyms)"},
+                  "invalid format 'CSV' (lines, csv, csv-excel, jsonl or synonyms)"},
         UsageCase{{"missing", "--format"}, "option '--format' requires an argument"},
         UsageCase{{"missing", "-f"}, "option requires an argument -- 'f'"},
         UsageCase{{"dedupe", "-f", "csv"}, "dedupe writes lines only, not csv"},
@@ -582,11 +583,48 @@ TEST_F(TypogenFiles, DropWordsWithoutItsDictionaryExits66) {
         << r.err;
     EXPECT_NE(r.err.find("hunspell-zz"), std::string::npos) << r.err;
   }
+  // The file the user named comes first, though its .aff is missing too.
   const Result r = RunTypogen({"combo", "--drop-words=" + Path("none.dic")}, "kitap\n");
   EXPECT_EQ(r.rc, 66);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "typogen: cannot read the dictionary file " + Path("none.aff") +
+  EXPECT_EQ(r.err, "typogen: cannot read the dictionary file " + Path("none.dic") +
                        ": No such file or directory\n");
+}
+
+// Hunspell loads no word from a .dic whose first line is not a positive count, and takes what
+// it loads for a dictionary: every variant would pass.
+TEST_F(TypogenFiles, BrokenDictionaryExits66) {
+  const std::string notCounted =
+      " is no Hunspell dictionary: its first line is not the number of its words\n";
+  const std::string empty = " is no Hunspell dictionary: it holds no words\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", notCounted},
+      {"kitap\nkale\n", notCounted},
+      {"0\nkale\n", notCounted},
+      {"-3\nkale\n", notCounted},
+      {std::string("\x9d\xff\0\x13\n\x80", 6), notCounted},
+      {"3\n", empty},
+      {"2\n\n\n", empty},
+  };
+  for (const std::string aff : {"", "SET UTF-8\n"}) {
+    File("broken.aff", aff);
+    for (const auto& [dic, message] : cases) {
+      File("broken.dic", dic);
+      for (const Args& args :
+           {Args{"missing", "--drop-words=" + Path("broken.dic")},
+            Args{"missing", "-u", "-f", "csv", "--drop-words=" + Path("broken")}}) {
+        const Result r = RunTypogen(args, "kalem\n");
+        EXPECT_EQ(r.rc, 66) << testing::PrintToString(dic);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "typogen: " + Path("broken.dic") + message);
+      }
+    }
+  }
+  // A count that is off still loads the words, as Hunspell does.
+  File("broken.dic", "9\nkale\n");
+  const Result r = RunTypogen({"missing", "--drop-words=" + Path("broken.dic")}, "kalem\n");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "alem\nklem\nkaem\nkalm\n");
 }
 
 TEST_F(TypogenFiles, BinaryPipesStandardInputToStandardOutput) {

@@ -1,0 +1,23 @@
+// What the user most likely meant when a file named on typogen's command line does not exist:
+// the slips of a first hour, each answered by a line under the error. Kinds given as separate
+// words ("typogen missing swapped") and a dictionary after a bare --drop-words ("--drop-words
+// en_US") are both read as files.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "typo/generators.h"
+
+namespace typogen {
+
+// The lines ("typogen: ...\n") that follow "typogen: MISSING: No such file or directory", or
+// nothing. `kinds`: the kinds given; `files`: every file named, in order; `bareDropWords`:
+// whether --drop-words was given without "=" and a dictionary. `dicpath`: the DICPATH variable
+// (null for none), for telling whether `missing` names a dictionary.
+std::string MissingFileHints(std::span<const typo::TypoKind> kinds,
+                             std::span<const std::string> files, std::string_view missing,
+                             bool bareDropWords, const char* dicpath);
+
+}  // namespace typogen

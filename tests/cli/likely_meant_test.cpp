@@ -1,0 +1,92 @@
+// The hints under a missing file's error: kinds given as separate words, and a dictionary after
+// a bare --drop-words.
+#include "cli/likely_meant.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_typogen.h"
+#include "temp_dir.h"
+
+namespace {
+
+using typo::TypoKind;
+
+struct HintCase {
+  std::vector<TypoKind> kinds;
+  std::vector<std::string> files;
+  std::string missing;
+  bool bareDropWords;
+  std::string hints;
+};
+
+class LikelyMeantTest : public TempDirTest {};
+
+TEST_F(LikelyMeantTest, HintsWhatTheMissingFileMostLikelyWas) {
+  File("xx-custom.dic", "1\nkitap\n");
+  File("xx-custom.aff", "SET UTF-8\n");
+  const std::string dicpath = dir_.string();
+  const std::string kinds = "typogen: kinds are joined by commas: ";
+  const std::string dictionary = "typogen: the dictionary goes after '=': ";
+  const HintCase cases[] = {
+      {{TypoKind::MissingLetter}, {"swapped"}, "swapped", false, kinds + "'missing,swapped'\n"},
+      // Every kind named as a file joins, once, in the order given; other files do not.
+      {{TypoKind::WrongKey, TypoKind::MissingLetter},
+       {"swapped", "words.txt", "doubled", "swapped"},
+       "swapped",
+       false,
+       kinds + "'wrong-key,missing,swapped,doubled'\n"},
+      {{TypoKind::MissingLetter}, {"missing"}, "missing", false, ""},  // given already
+      {{TypoKind::MissingLetter}, {"combo"}, "combo", false, ""},      // stands alone
+      {{TypoKind::MissingLetter}, {"words.txt"}, "words.txt", true, ""},
+      {{TypoKind::MissingLetter},
+       {"xx-custom"},
+       "xx-custom",
+       true,
+       dictionary + "'--drop-words=xx-custom'\n"},
+      {{TypoKind::MissingLetter}, {"xx-custom"}, "xx-custom", false, ""},  // had its dictionary
+      // Shaped like a dictionary's name, though not installed: --drop-words then names its
+      // package.
+      {{TypoKind::MissingLetter}, {"en_US"}, "en_US", true, dictionary + "'--drop-words=en_US'\n"},
+      {{TypoKind::MissingLetter}, {"de"}, "de", true, dictionary + "'--drop-words=de'\n"},
+      {{TypoKind::MissingLetter}, {"zz-custom"}, "zz-custom", true, ""},
+      {{TypoKind::MissingLetter}, {"xx-custom.dic"}, "xx-custom.dic", true, ""},  // a path
+  };
+  for (const HintCase& c : cases)
+    EXPECT_EQ(
+        typogen::MissingFileHints(c.kinds, c.files, c.missing, c.bareDropWords, dicpath.c_str()),
+        c.hints)
+        << c.missing;
+}
+
+// A file that is there but cannot be read is no slip of the command line.
+TEST_F(LikelyMeantTest, NoHintForAFileThatExists) {
+  File("swapped", "");
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  const std::string hints =
+      typogen::MissingFileHints(std::vector{TypoKind::MissingLetter},
+                                std::vector<std::string>{"swapped"}, "swapped", false, nullptr);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(hints, "");
+}
+
+// Through typogen: the hint follows the error, and typogen still ends as for any missing file.
+TEST(LikelyMeant, TypogenAddsTheHintToTheError) {
+  const std::string missing = ": No such file or directory\n";
+  const Result kinds = RunTypogen({"missing", "swapped"});
+  EXPECT_EQ(kinds.rc, typogen::kExitNoInput);
+  EXPECT_EQ(kinds.err, "typogen: swapped" + missing +
+                           "typogen: kinds are joined by commas: 'missing,swapped'\n");
+  EXPECT_EQ(kinds.out, "");
+  // The Turkish dictionary comes with the tests.
+  const Result dictionary = RunTypogen({"combo", "--drop-words", "tr_TR"});
+  EXPECT_EQ(dictionary.rc, typogen::kExitNoInput);
+  EXPECT_EQ(dictionary.err, "typogen: tr_TR" + missing +
+                                "typogen: the dictionary goes after '=': '--drop-words=tr_TR'\n");
+  EXPECT_EQ(RunTypogen({"combo", "--drop-words=tr_TR", "tr_TR"}).err, "typogen: tr_TR" + missing);
+}
+
+}  // namespace
