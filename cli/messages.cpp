@@ -1,6 +1,7 @@
 #include "cli/messages.h"
 
-#include <clocale>
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -61,9 +62,10 @@ std::string LocaleDir() {
 void SetUpMessages() {
   // Only the categories messages need: the language (LC_MESSAGES, which strerror follows too)
   // and the character set to show them in (LC_CTYPE). Numbers and sorting stay as they are;
-  // sorting takes its locale from the environment itself.
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
+  // sorting takes its locale from the environment itself. The global setlocale: on Windows,
+  // libintl.h puts its own in its place, the one that knows LC_MESSAGES.
+  ::setlocale(LC_CTYPE, "");
+  ::setlocale(LC_MESSAGES, "");
   ::bindtextdomain(kTextDomain, LocaleDir().c_str());
 #ifdef _WIN32
   // Windows' locales name legacy code pages; typogen writes UTF-8 everywhere.
