@@ -10,8 +10,10 @@ CONFIGURE := ./scripts/configure
 
 # typogen and the library; with the window, what building and running it needs.
 # gettext compiles typogen's message catalogs; Qt's LinguistTools the window's own, and Qt's and
-# QScintilla's catalogs translate the window's platform texts.
-CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libhunspell-dev gettext
+# QScintilla's catalogs translate the window's platform texts. libxkbcommon reads the keyboard
+# layouts of xkb-data, libxkbregistry lists them.
+CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libhunspell-dev gettext \
+                libxkbcommon-dev libxkbregistry-dev xkb-data
 APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation \
                 fonts-wine qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
                 libqscintilla2-qt6-l10n
@@ -31,6 +33,15 @@ define TR_LOCALE
   { echo "Generating the tr_TR.UTF-8 locale"; $(SUDO) localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; }
 endef
 
+# Debian's build flags for $(BUILD), where the programs and the package come from: fortify,
+# stack protector, format checks, relro and bind-now (dpkg-buildflags, from dpkg-dev, which
+# build-essential brings). The build type keeps its own -O and debug settings. Expanded by the
+# shell, after scripts/deps has run.
+DEB_FLAGS_ENV := DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP='-g -O2'
+DEB_FLAGS = "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS_ENV) dpkg-buildflags --get CPPFLAGS) \
+$$($(DEB_FLAGS_ENV) dpkg-buildflags --get CXXFLAGS)" \
+            "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS_ENV) dpkg-buildflags --get LDFLAGS)"
+
 # $(call IF_NEW,FOLDER,SETTINGS): SETTINGS only when FOLDER is not configured yet. A folder first
 # configured by a target that builds no tests leaves them out (their frameworks come with
 # `make test`, which turns them on); a compiler is chosen once, as changing it empties the cache.
@@ -43,13 +54,14 @@ all: build
 # Everything, tests included.
 build:
 	@./scripts/deps $(APP_DEPS) $(TEST_DEPS)
-	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTYPO_BUILD_TESTS=ON
+	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release $(DEB_FLAGS) -DTYPO_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The window and typogen, and the tests only if the folder has them already.
 app:
 	@./scripts/deps $(APP_DEPS)
-	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release $(call IF_NEW,$(BUILD),-DTYPO_BUILD_TESTS=OFF)
+	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release $(DEB_FLAGS) \
+	  $(call IF_NEW,$(BUILD),-DTYPO_BUILD_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -66,21 +78,21 @@ install: app
 	 if [ -w "$$dest" ]; then sudo=""; else sudo="$(SUDO)"; fi; set -x; \
 	 $$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Removes what `make install` put under $(DESTDIR)$(PREFIX) (same PREFIX and DESTDIR): the
-# files an install would write, as listed by a scratch install into the build folder.
-install_list = $(BUILD)/uninstall
-uninstall: app
-	@rm -rf $(install_list) && mkdir -p $(install_list)/root
-	@DESTDIR=$(abspath $(install_list))/root cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
-	@cd $(install_list)/root && find . ! -type d | sed 's|^\.||' > ../files
-	@dest="$(DESTDIR)$(PREFIX)"; [ -d "$$dest" ] || exit 0; \
+# Removes what `make install` put under $(DESTDIR)$(PREFIX) (same PREFIX and DESTDIR): the files
+# packaging/installed_files.cmake lists, which the packaging tests hold to what an install
+# writes. Needs no build.
+uninstall:
+	@./scripts/deps cmake
+	@list=$$(mktemp) && trap 'rm -f "$$list"' EXIT && \
+	 cmake -DOUT="$$list" -P packaging/installed_files.cmake && \
+	 dest="$(DESTDIR)$(PREFIX)"; [ -d "$$dest" ] || exit 0; \
 	 if [ -w "$$dest" ]; then sudo=""; else sudo="$(SUDO)"; fi; \
 	 while read -r f; do \
-	   if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then \
-	     echo "rm $(DESTDIR)$$f"; $$sudo rm -f "$(DESTDIR)$$f"; fi; \
-	 done < $(install_list)/files; \
-	 $$sudo rmdir "$(DESTDIR)$(PREFIX)/share/doc/brisvane-typo-generator" 2>/dev/null || true
-	@rm -rf $(install_list)
+	   if [ -e "$$dest/$$f" ] || [ -L "$$dest/$$f" ]; then \
+	     echo "rm $$dest/$$f"; $$sudo rm -f "$$dest/$$f"; fi; \
+	 done < "$$list"; \
+	 for doc in typogen brisvane-typo-generator; do \
+	   $$sudo rmdir "$$dest/share/doc/$$doc" 2>/dev/null || true; done
 
 format:
 	@./scripts/deps clang-format
@@ -89,14 +101,16 @@ format:
 clean:
 	rm -rf $(BUILD)
 
-# The Debian package, into $(BUILD)/: brisvane-typo-generator_<version>_<arch>.deb, then lintian
-# on it: any error or warning fails.
+# The Debian packages, into $(BUILD)/: typogen_<version>_<arch>.deb (the command line) and
+# brisvane-typo-generator_<version>_<arch>.deb (the window), then lintian on them, pedantic tags
+# included: any tag fails.
+DEBS = $(BUILD)/typogen_*.deb $(BUILD)/brisvane-typo-generator_*.deb
 .PHONY: package
 package: app
 	@./scripts/deps $(PACKAGE_DEPS)
-	rm -f $(BUILD)/brisvane-typo-generator_*.deb
+	rm -f $(DEBS)
 	cd $(BUILD) && cpack -G DEB
-	lintian --fail-on error,warning --display-info $(BUILD)/brisvane-typo-generator_*.deb
+	lintian --pedantic --fail-on error,warning,info,pedantic --display-info $(DEBS)
 
 # Every test again, built with AddressSanitizer (leaks at exit included) and UndefinedBehavior-
 # Sanitizer; the first error ends the test that hit it.
@@ -148,7 +162,7 @@ bench:
 	@./scripts/deps $(APP_DEPS) $(BENCH_DEPS)
 	@locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$$' || \
 	  { echo "Generating the tr_TR.UTF-8 locale"; $(SUDO) localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; }
-	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTYPO_BUILD_BENCH=ON \
+	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release $(DEB_FLAGS) -DTYPO_BUILD_BENCH=ON \
 	  $(call IF_NEW,$(BUILD),-DTYPO_BUILD_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target typogen typo_bench window_bench brisvane-typo-generator
 	/usr/bin/python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)

@@ -2,7 +2,7 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro] [--no-write]
+                    [--only typogen,keyboard,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro] [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
 reference, and reported as a ratio against its goal. --json saves the figures; --before names a
@@ -34,6 +34,8 @@ GOALS = {
     "bounded": ("typogen dedupe -S 16M / sort -f -u -S 16M (20,000 words)", "<=", 0.25),
     "bounded_memory": ("peak memory with -S 16M (MB)", "<=", 40.0),
     "dropwords": ("typogen combo --drop-words / typogen combo | hunspell -d tr_TR -G", "<=", 0.5),
+    "keyboard": ("typogen combo -k tr / typogen combo, time per variant", "<=", 1.1),
+    "keyboard_build": ("building the tr layout from XKB (ms)", "<=", 50.0),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
     "window_dedupe": ("window Remove duplicates / bare box load", "<=", 1.2),
@@ -141,6 +143,32 @@ class Bench:
         self.figures["csv_pipe_20000"] = {
             "typogen_s": t_gen, "cat_s": t_cat, "ratio": t_gen / t_cat,
             "bytes": os.path.getsize(self.combo_csv)}
+
+    def bench_keyboard(self):
+        """combo on the Turkish Q board read from XKB against the window's table, per variant
+        (the board gives more variants: capitals, the key left of Z), and the time to build the
+        board, which every -k run pays once."""
+        runs = self.runs(15, 5)
+        words = self.words[20_000]
+        log(f"typogen combo -k tr against typogen combo, 20000 words, {runs} runs")
+        t_k, t_plain = hyperfine(
+            [f"{self.typogen} combo -k tr {words} | cat > /dev/null",
+             f"{self.typogen} combo {words} | cat > /dev/null"], runs, 2)
+        lines_k = int(subprocess.run(f"{self.typogen} combo -k tr {words} | wc -l", shell=True,
+                                     check=True, capture_output=True, text=True).stdout)
+        lines = line_count(self.combo[20_000])
+        fig = {"k_tr_s": t_k, "plain_s": t_plain, "k_tr_lines": lines_k, "lines": lines,
+               "ratio": (t_k / lines_k) / (t_plain / lines)}
+        log("building the tr layout (typo_bench MakeKeyboard/tr)")
+        with tempfile.NamedTemporaryFile(suffix=".json") as out:
+            run([os.path.join(self.build, "bench", "typo_bench"), f"--words={words}",
+                 "--benchmark_filter=^MakeKeyboard/tr$", f"--benchmark_out={out.name}",
+                 "--benchmark_out_format=json", f"--benchmark_repetitions={self.runs(5, 3)}",
+                 "--benchmark_report_aggregates_only=true"], stdout=subprocess.DEVNULL)
+            for r in json.load(open(out.name))["benchmarks"]:
+                if r.get("aggregate_name") == "median":
+                    fig["build_ms"] = r["per_build"] * 1e3
+        self.figures["keyboard"] = fig
 
     def bench_dnstwist(self):
         count = 300 if self.args.quick else 1000
@@ -286,7 +314,7 @@ class Bench:
             if r.get("aggregate_name", "median") != "median":
                 continue
             name = r.get("run_name", r["name"])
-            for counter in ("per_variant", "per_line"):
+            for counter in ("per_variant", "per_line", "per_build"):
                 if counter in r:
                     micro[name] = {"ns": r[counter] * 1e9, "unit": counter}
             if name == "SortKey":
@@ -417,6 +445,14 @@ def summary_rows(f):
         rows.append(("peak memory, combo -u -S 16M (20,000 words)",
                      f"{b['combo_u_peak_kb'] / 1024:.0f} MB ({fmt_s(b['combo_u_s'])})",
                      "16 MB + 24 MB", "bounded_memory", b["combo_u_peak_kb"] / 1024))
+    k = f.get("keyboard")
+    if k:
+        rows.append((f"combo -k tr, 20,000 words ({k['k_tr_lines']:,} lines)",
+                     fmt_s(k["k_tr_s"]), f"combo {fmt_s(k['plain_s'])} ({k['lines']:,} lines)",
+                     "keyboard", k["ratio"]))
+        if "build_ms" in k:
+            rows.append(("building the tr layout from XKB (once a run)",
+                         f"{k['build_ms']:.1f} ms", "", "keyboard_build", k["build_ms"]))
     w = f.get("dropwords")
     if w:
         rows.append((f"combo --drop-words, 20,000 words ({w['variants']:,} variants)",
@@ -455,6 +491,8 @@ def table(f):
             shown = f"{ratio:.2f} s"
         elif key == "bounded_memory":
             shown = f"{ratio:.0f} MB"
+        elif key == "keyboard_build":
+            shown = f"{ratio:.1f} ms"
         elif ratio >= 100:
             shown = f"{ratio:,.0f}×"
         else:
@@ -489,9 +527,10 @@ def other_figures(f):
                        f"(peak {w['bare_growth_peak'] / 1e6:.0f} MB).")
     m = f.get("micro")
     if m:
-        parts = [f"{k} {v['ns']:.1f} ns" for k, v in m.items()]
-        out.append("- micro-benchmarks (median, per variant or per line): " + ", ".join(parts)
-                   + ".")
+        parts = [f"{k} {v['ns'] / 1e6:.1f} ms" if v["unit"] == "per_build"
+                 else f"{k} {v['ns']:.1f} ns" for k, v in m.items()]
+        out.append("- micro-benchmarks (median, per variant, per line or per layout built): "
+                   + ", ".join(parts) + ".")
     return out
 
 
@@ -542,7 +581,8 @@ def main():
     ap.add_argument("--quick", action="store_true")
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
-    ap.add_argument("--only", default="typogen,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro")
+    ap.add_argument("--only",
+                    default="typogen,keyboard,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
@@ -558,7 +598,8 @@ def main():
     log(f"machine: {info['cpu']}, load {info['load'][0]:.2f}")
     bench.prepare()
     only = args.only.split(",")
-    steps = [("typogen", bench.bench_typogen), ("dnstwist", bench.bench_dnstwist),
+    steps = [("typogen", bench.bench_typogen), ("keyboard", bench.bench_keyboard),
+             ("dnstwist", bench.bench_dnstwist),
              ("dedupe", bench.bench_dedupe), ("bounded", bench.bench_bounded),
              ("dropwords", bench.bench_dropwords),
              ("window", bench.bench_window),

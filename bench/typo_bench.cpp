@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "typo/ascii_folding.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
+#include "typo/keyboards.h"
 
 namespace {
 
@@ -43,8 +45,19 @@ void SetPerVariant(benchmark::State& state, std::uint64_t variants, std::uint64_
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_Generate(benchmark::State& state, typo::TypoKind kind) {
-  const typo::Generator g{kind, &Dic()};
+// The Turkish Q board read from XKB (-k tr), built once.
+const typo::NeighbourTable& TrBoard() {
+  static const typo::NeighbourTable board = typo::MakeKeyboard("tr");
+  return board;
+}
+
+const typo::AsciiFolding& Folding() {
+  static const typo::AsciiFolding folding;
+  return folding;
+}
+
+void BM_Generate(benchmark::State& state, typo::TypoKind kind, const typo::NeighbourTable* dic) {
+  const typo::Generator g{kind, dic, &Folding()};
   const typo::OutputSize size = g.MeasureText(Words());
   for (auto _ : state) {
     NullSink sink;
@@ -54,6 +67,13 @@ void BM_Generate(benchmark::State& state, typo::TypoKind kind) {
     benchmark::DoNotOptimize(sink.count);
   }
   SetPerVariant(state, size.lines, size.bytes);
+}
+
+// Reading a layout from the XKB data and working out its neighbours: once per typogen run.
+void BM_MakeKeyboard(benchmark::State& state, const char* name) {
+  for (auto _ : state) benchmark::DoNotOptimize(typo::MakeKeyboard(name).Count());
+  state.counters["per_build"] = benchmark::Counter(
+      1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Measure(benchmark::State& state, typo::TypoKind kind) {
@@ -130,8 +150,17 @@ int main(int argc, char** argv) {
                                                           {"Doubled", DoubledLetter},
                                                           {"ExtraKey", ExtraKey}};
   for (const auto& [name, kind] : kinds) {
-    benchmark::RegisterBenchmark((std::string("Generate/") + name).c_str(), BM_Generate, kind);
+    benchmark::RegisterBenchmark((std::string("Generate/") + name).c_str(), BM_Generate, kind,
+                                 &Dic());
     benchmark::RegisterBenchmark((std::string("Measure/") + name).c_str(), BM_Measure, kind);
+  }
+  benchmark::RegisterBenchmark("Generate/Ascii", BM_Generate, Ascii, nullptr);
+  if (typo::XkbKeyboardsAvailable()) {
+    // The board has capitals too: more variants, each to cost what the builtin table's cost.
+    benchmark::RegisterBenchmark("Generate/WrongKey/tr", BM_Generate, WrongKey, &TrBoard());
+    benchmark::RegisterBenchmark("Generate/ExtraKey/tr", BM_Generate, ExtraKey, &TrBoard());
+    benchmark::RegisterBenchmark("MakeKeyboard/tr", BM_MakeKeyboard, "tr")
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("SortKey", BM_SortKey);
   benchmark::RegisterBenchmark("RemoveDuplicates", BM_RemoveDuplicates)

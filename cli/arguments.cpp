@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -23,10 +24,13 @@ enum LongOption : int {
   kOptBufferSize,
   kOptTemporaryDirectory,
   kOptDropWords,
+  kOptKeyboard,
+  kOptListKeyboards,
+  kOptAscii,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":uhf:S:T:";
+constexpr char kShortOptions[] = ":uhf:S:T:k:";
 
 const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
@@ -36,6 +40,9 @@ const option kLongOptions[] = {
     {"buffer-size", required_argument, nullptr, kOptBufferSize},
     {"temporary-directory", required_argument, nullptr, kOptTemporaryDirectory},
     {"drop-words", optional_argument, nullptr, kOptDropWords},
+    {"keyboard", required_argument, nullptr, kOptKeyboard},
+    {"list-keyboards", no_argument, nullptr, kOptListKeyboards},
+    {"ascii", required_argument, nullptr, kOptAscii},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -133,6 +140,22 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case kOptVersion:
         options.action = Options::Action::Version;
         return options;
+      case kOptListKeyboards:
+        options.action = Options::Action::ListKeyboards;
+        return options;
+      case 'k':
+      case kOptKeyboard:
+        if (*optarg == '\0') throw UsageError(_("empty keyboard layout"));
+        options.keyboard = optarg;
+        break;
+      case kOptAscii:
+        if (std::string_view(optarg) == "latin")
+          options.asciiRules = typo::AsciiRules::Latin;
+        else if (std::string_view(optarg) == "de")
+          options.asciiRules = typo::AsciiRules::German;
+        else
+          throw UsageError(Format(_("invalid ascii rules '%s' (latin or de)"), optarg));
+        break;
       case 'f':
       case kOptFormat: {
         const auto format = ParseOutputFormat(optarg);
@@ -158,6 +181,14 @@ Options ParseArguments(const std::vector<std::string>& args) {
   if (options.action == Options::Action::Dedupe && options.dropWords)
     throw UsageError(_("option '--drop-words' applies to typos, not to dedupe"));
   options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
+  // An option that no kind given reads is a mistake: say so rather than ignore it.
+  const auto has = [&](typo::TypoKind kind) {
+    return std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end();
+  };
+  if (options.keyboard && !has(typo::TypoKind::WrongKey) && !has(typo::TypoKind::ExtraKey))
+    throw UsageError(_("option '--keyboard' applies to wrong-key and extra-key only"));
+  if (options.asciiRules && !has(typo::TypoKind::Ascii))
+    throw UsageError(_("option '--ascii' applies to the ascii kind only"));
   // dedupe's lines are not typos: they have no word, kind or position to write.
   if (options.action == Options::Action::Dedupe && options.format != OutputFormat::Lines)
     throw UsageError(Format(_("dedupe writes lines only, not %s"),

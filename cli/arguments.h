@@ -14,7 +14,7 @@
 namespace typogen {
 
 struct Options {
-  enum class Action { Generate, Dedupe, Help, Version };
+  enum class Action { Generate, Dedupe, Help, Version, ListKeyboards };
   Action action = Action::Generate;
   std::vector<typo::TypoKind> kinds;              // Generate: the stages, in the order given
   bool removeDuplicates = false;                  // -u; Dedupe always does
@@ -23,6 +23,8 @@ struct Options {
   std::optional<std::size_t> bufferSize;          // -S: memory to sort in (dedupe, -u)
   std::optional<std::string> temporaryDirectory;  // -T: where sorted runs go when it is full
   std::optional<std::string> dropWords;           // --drop-words: the dictionary's name or path
+  std::optional<std::string> keyboard;            // -k: wrong-key and extra-key's layout
+  std::optional<typo::AsciiRules> asciiRules;     // --ascii: how ascii writes letters
   bool bareDropWords = false;                     // --drop-words given without "=DICT"
 };
 
@@ -32,8 +34,8 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Parses `args` (without the program name). --help and --version win over everything after
-// them. Throws UsageError.
+// Parses `args` (without the program name). --help, --version and --list-keyboards win over
+// everything after them. Throws UsageError.
 Options ParseArguments(const std::vector<std::string>& args);
 
 }  // namespace typogen

@@ -13,7 +13,7 @@ struct KindInfo {
   const char* help;  // marked for the catalog; translated when shown
 };
 
-constexpr std::array<KindInfo, 5> kKinds = {{
+constexpr std::array<KindInfo, 6> kKinds = {{
     {typo::TypoKind::MissingLetter, "missing", N_("a letter left out")},
     {typo::TypoKind::SwappedLetter, "swapped", N_("two neighbouring letters exchanged")},
     {typo::TypoKind::WrongKey, "wrong-key",
@@ -21,6 +21,7 @@ constexpr std::array<KindInfo, 5> kKinds = {{
     {typo::TypoKind::DoubledLetter, "doubled", N_("a letter typed twice")},
     {typo::TypoKind::ExtraKey, "extra-key",
      N_("a neighbouring key struck together with the letter")},
+    {typo::TypoKind::Ascii, "ascii", N_("letters written without their marks (ç as c, İ as I)")},
 }};
 
 const KindInfo& Info(typo::TypoKind kind) {

@@ -8,7 +8,7 @@
 
 namespace typogen {
 
-// "missing", "swapped", "wrong-key", "doubled", "extra-key".
+// "missing", "swapped", "wrong-key", "doubled", "extra-key", "ascii".
 std::string_view KindName(typo::TypoKind kind);
 // The kind called `name`, if any.
 std::optional<typo::TypoKind> KindByName(std::string_view name);

@@ -43,37 +43,36 @@ void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine) {
 
 }  // namespace
 
-void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds,
-                   const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
-                   typo::BlockSink& out) {
+void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds, const KindData& data,
+                   std::string_view text, DropWords* filter, typo::BlockSink& out) {
   switch (format) {
     case OutputFormat::Lines:
-      GenerateLines(kinds, dic, text, filter, out);
+      GenerateLines(kinds, data, text, filter, out);
       return;
     case OutputFormat::Csv: {
       RecordWriter<CsvFormat<','>> writer(out);
-      GenerateRecords(kinds, dic, text, filter, writer);
+      GenerateRecords(kinds, data, text, filter, writer);
       writer.Finish();
       return;
     }
     case OutputFormat::CsvExcel: {
       RecordWriter<CsvFormat<';'>> writer(out);
-      GenerateRecords(kinds, dic, text, filter, writer);
+      GenerateRecords(kinds, data, text, filter, writer);
       writer.Finish();
       return;
     }
     case OutputFormat::Jsonl: {
       RecordWriter<JsonlFormat> writer(out);
-      GenerateRecords(kinds, dic, text, filter, writer);
+      GenerateRecords(kinds, data, text, filter, writer);
       writer.Finish();
       return;
     }
     case OutputFormat::Synonyms: {
-      const typo::OutputSize size = Measure(kinds, dic, text);
+      const typo::OutputSize size = Measure(kinds, data, text);
       CheckMemory(size, SynonymMap::kBytesPerVariant);
       SynonymMap map;
       map.Reserve(size);
-      GenerateRecords(kinds, dic, text, filter, map);
+      GenerateRecords(kinds, data, text, filter, map);
       map.Write(out);
       return;
     }

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "cli/drop_words.h"
+#include "cli/generate_variants.h"
 #include "cli/record_formats.h"
 #include "typo/annotated_variants.h"
-#include "typo/neighbour_table.h"
 #include "typo/variant_writer.h"
 
 namespace typogen {
@@ -54,8 +54,7 @@ class RecordWriter final : public typo::AnnotatedSink {
 // their words until the end (about 50 bytes a distinct variant besides its text). Throws
 // std::runtime_error, before writing anything, when that map needs more memory than half the
 // machine has. With a `filter`, only the variants it keeps.
-void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
-                   const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
-                   typo::BlockSink& out);
+void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds, const KindData& data,
+                   std::string_view text, DropWords* filter, typo::BlockSink& out);
 
 }  // namespace typogen

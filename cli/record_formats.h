@@ -152,7 +152,8 @@ class CsvFormat : public RecordFormat {
       p = PutCsvField(p, variant_, Separator);
     }
     p = typo::PutPiece(p, middle_);
-    p = PutNumber(p, v.position);
+    // Position 0 is no one character (ascii's variant with every letter changed): empty.
+    if (v.position != 0) p = PutNumber(p, v.position);
     *p++ = Separator;
     p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
     *p++ = '\r';
@@ -186,7 +187,7 @@ class JsonlFormat : public RecordFormat {
       for (const std::string_view piece : v.pieces) p = PutJsonChars(p, piece);
     }
     p = typo::PutPiece(p, middle_);
-    p = PutNumber(p, v.position);
+    p = v.position != 0 ? PutNumber(p, v.position) : typo::PutPiece(p, "null");
     if (v.key.empty()) {
       p = typo::PutPiece(p, ",\"key\":null}\n");
     } else {

@@ -188,40 +188,40 @@ int DedupeInput(const std::vector<std::string>& files, InputSource& in,
 }
 
 void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
-                         const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
+                         const KindData& data, std::string_view text, DropWords* filter,
                          const typo::LineCollator& collator, const SortSpace& space,
                          typo::BlockSink& out) {
-  const typo::OutputSize size = Measure(kinds, dic, text);
+  const typo::OutputSize size = Measure(kinds, data, text);
   switch (format) {
     case OutputFormat::Lines: {
       typo::ExternalDedupe dedupe(collator, space.bufferBytes, space.folder,
                                   static_cast<std::size_t>(size.bytes));
-      GenerateLines(kinds, dic, text, filter, dedupe);
+      GenerateLines(kinds, data, text, filter, dedupe);
       typo::VariantWriter writer(out);
       dedupe.Finish(writer);
       return;
     }
     case OutputFormat::Csv: {
       SortedRecords<CsvFormat<','>> records(collator, size, space.bufferBytes, space.folder);
-      GenerateRecords(kinds, dic, text, filter, records);
+      GenerateRecords(kinds, data, text, filter, records);
       records.Finish(out);
       return;
     }
     case OutputFormat::CsvExcel: {
       SortedRecords<CsvFormat<';'>> records(collator, size, space.bufferBytes, space.folder);
-      GenerateRecords(kinds, dic, text, filter, records);
+      GenerateRecords(kinds, data, text, filter, records);
       records.Finish(out);
       return;
     }
     case OutputFormat::Jsonl: {
       SortedRecords<JsonlFormat> records(collator, size, space.bufferBytes, space.folder);
-      GenerateRecords(kinds, dic, text, filter, records);
+      GenerateRecords(kinds, data, text, filter, records);
       records.Finish(out);
       return;
     }
     case OutputFormat::Synonyms: {
       SortedSynonyms synonyms(collator, size, space.bufferBytes, space.folder);
-      GenerateRecords(kinds, dic, text, filter, synonyms);
+      GenerateRecords(kinds, data, text, filter, synonyms);
       synonyms.Finish(out);
       return;
     }

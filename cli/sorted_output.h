@@ -16,7 +16,6 @@
 #include "cli/input_source.h"
 #include "cli/output_format.h"
 #include "typo/line_collator.h"
-#include "typo/neighbour_table.h"
 #include "typo/variant_writer.h"
 
 namespace typogen {
@@ -39,7 +38,7 @@ int DedupeInput(const std::vector<std::string>& files, InputSource& in,
 // words. With a `filter`, only the variants it keeps (they leave before the sort).
 // TempFolderError when the folder fails.
 void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
-                         const typo::NeighbourTable& dic, std::string_view text, DropWords* filter,
+                         const KindData& data, std::string_view text, DropWords* filter,
                          const typo::LineCollator& collator, const SortSpace& space,
                          typo::BlockSink& out);
 

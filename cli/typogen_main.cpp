@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/drop_words.h"
@@ -17,9 +19,9 @@
 #include "cli/sort_memory.h"
 #include "cli/sorted_output.h"
 #include "cli/user_collator.h"
+#include "typo/keyboards.h"
 #include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
-#include "typo/version.h"
 
 namespace typogen {
 namespace {
@@ -35,6 +37,55 @@ void WriteText(typo::BlockSink& out, std::string_view text) {
   out.Write(text, static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
+// The layouts are files of the system; the package that brings them puts them back.
+std::string MissingKeyboardData() {
+  return _("cannot read the XKB keyboard layouts (Debian package xkb-data)");
+}
+
+// The keyboard of -k, or the builtin table; an exit code with the message in `err` when there
+// is none of that name or the layouts cannot be read.
+int LoadKeyboard(const Options& options, std::optional<typo::NeighbourTable>& dic,
+                 std::string& err) {
+  try {
+    dic.emplace(typo::MakeKeyboard(options.keyboard.value_or(std::string(typo::kBuiltinKeyboard))));
+    return kExitOk;
+  } catch (const typo::KeyboardError& e) {
+    switch (e.reason()) {
+      case typo::KeyboardError::Reason::Unknown:
+        err += "typogen: " +
+               Format(_("unknown keyboard layout '%s'; 'typogen --list-keyboards' lists them"),
+                      e.name().c_str()) +
+               "\n";
+        return kExitUsage;
+      case typo::KeyboardError::Reason::NotAvailable:
+        err += "typogen: " +
+               Format(_("keyboard layouts are not available in this build, only '%s'"),
+                      std::string(typo::kBuiltinKeyboard).c_str()) +
+               "\n";
+        return kExitUsage;
+      case typo::KeyboardError::Reason::DataMissing:
+        break;
+    }
+    err += "typogen: " + MissingKeyboardData() + "\n";
+    return kExitNoInput;
+  }
+}
+
+// Every keyboard -k takes, a line each: its name, a tab, its description.
+int ListKeyboards(typo::BlockSink& out, std::string& err) {
+  std::vector<typo::KeyboardInfo> keyboards;
+  try {
+    keyboards = typo::ListKeyboards();
+  } catch (const typo::KeyboardError&) {
+    err += "typogen: " + MissingKeyboardData() + "\n";
+    return kExitNoInput;
+  }
+  std::string text;
+  for (const typo::KeyboardInfo& k : keyboards) text += k.name + '\t' + k.description + '\n';
+  WriteText(out, text);
+  return kExitOk;
+}
+
 // Joins the stages: input, generate (through the filter), sort or not, write.
 int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err) {
   switch (options.action) {
@@ -42,13 +93,24 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       WriteText(out, Usage());
       return kExitOk;
     case Options::Action::Version:
-      WriteText(out, std::string("typogen ") + typo::kVersion + "\n");
+      WriteText(out, VersionText());
       return kExitOk;
+    case Options::Action::ListKeyboards:
+      return ListKeyboards(out, err);
     case Options::Action::Dedupe:
       return DedupeInput(options.files, in, *UserCollator(err), SortSpaceOf(options), out, err);
     case Options::Action::Generate:
       break;
   }
+
+  // A bad layout is refused before any input is read.
+  std::optional<typo::NeighbourTable> dic;
+  if (const int rc = LoadKeyboard(options, dic, err); rc != kExitOk) return rc;
+  std::optional<typo::AsciiFolding> ascii;
+  if (std::find(options.kinds.begin(), options.kinds.end(), typo::TypoKind::Ascii) !=
+      options.kinds.end())
+    ascii.emplace(options.asciiRules.value_or(typo::AsciiRules::Latin));
+  const KindData data{*dic, ascii ? &*ascii : nullptr};
 
   std::string text, unreadable;
   if (const int rc = ReadInput(options.files, in, text, err, &unreadable); rc != kExitOk) {
@@ -58,20 +120,19 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
                               std::getenv("DICPATH"));
     return rc;
   }
-  const typo::NeighbourTable dic = typo::MakeTurkishQ();
   std::unique_ptr<DropWords> filter;
   if (options.dropWords) {
     try {
-      filter = OpenDropWords(*options.dropWords, text, Measure(options.kinds, dic, text).lines);
+      filter = OpenDropWords(*options.dropWords, text, Measure(options.kinds, data, text).lines);
     } catch (const DictionaryError& e) {
       err += std::string("typogen: ") + e.what() + "\n";
       return kExitNoInput;
     }
   }
   if (!options.removeDuplicates)
-    WriteVariants(options.format, options.kinds, dic, text, filter.get(), out);
+    WriteVariants(options.format, options.kinds, data, text, filter.get(), out);
   else
-    WriteSortedVariants(options.format, options.kinds, dic, text, filter.get(), *UserCollator(err),
+    WriteSortedVariants(options.format, options.kinds, data, text, filter.get(), *UserCollator(err),
                         SortSpaceOf(options), out);
   return kExitOk;
 }

@@ -3,6 +3,7 @@
 #include "cli/kinds.h"
 #include "cli/messages.h"
 #include "typo/generators.h"
+#include "typo/version.h"
 
 namespace typogen {
 
@@ -31,6 +32,11 @@ std::string Usage() {
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
   s += _("  combo      all five kinds, in the order above\n");
+  {
+    std::string name(KindName(TypoKind::Ascii));
+    name.resize(11, ' ');
+    s += "  " + name + std::string(KindHelp(TypoKind::Ascii)) + "\n";
+  }
   s +=
       _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
         "             that differ only in case\n");
@@ -51,8 +57,20 @@ std::string Usage() {
         "                             jsonl     one JSON object a line, with the same fields\n"
         "                             synonyms  Solr/Elasticsearch synonym lines:\n"
         "                                       variant => word, word...\n"
-        "                           position: the character (from 1) where the error is made;\n"
+        "                           position: the character (from 1) where the error is made,\n"
+        "                           empty for ascii's variant with every letter changed;\n"
         "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
+  // TRANSLATORS: builtin, latin, de and the layout names (tr, tr(f)...) are typed by the user
+  // and stay as they are.
+  s +=
+      _("  -k, --keyboard=LAYOUT    the keyboard of wrong-key and extra-key: an XKB layout with\n"
+        "                           an optional variant (tr, tr(f), de, us...), whose keys'\n"
+        "                           places give the neighbours, capitals included; the\n"
+        "                           default, builtin, is the window's table (lower case only)\n"
+        "      --list-keyboards     list the layouts -k takes, with their descriptions\n");
+  s +=
+      _("      --ascii=RULES        how ascii writes letters: latin (ä as a; the default) or\n"
+        "                           de (ä as ae, ö as oe, ü as ue, ß as ss)\n");
   // TRANSLATORS: the suffixes K, M and G are typed by the user and stay as they are.
   s +=
       _("  -S, --buffer-size=SIZE   sort (dedupe, -u) in SIZE bytes of memory, or KiB, MiB,\n"
@@ -79,8 +97,8 @@ std::string Usage() {
         "   0  success\n"
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8, or has a line too long to sort\n"
-        "  66  an input file or the dictionary is missing or unreadable, or the dictionary\n"
-        "      is broken\n"
+        "  66  an input file, the dictionary or the keyboard layouts are missing or\n"
+        "      unreadable, or the dictionary is broken\n"
         "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
         "      to hold in memory)\n"
         "  74  writing the output or a temporary file failed (a full temporary folder)\n"
@@ -100,6 +118,22 @@ std::string Usage() {
       "  {\"variant\":\"wv\",\"word\":\"ev\",\"kind\":\"wrong-key\",\"position\":1,\"key\":\"w\"}\n"
       "  $ printf 'kitap\\nkitab\\n' | typogen missing -f synonyms | grep '^kita '\n"
       "  kita => kitap, kitab\n";
+  s += "\n";
+  s += Format(_("Report bugs to: %s\n"), TYPOGEN_BUG_ADDRESS);
+  // TRANSLATORS: the first %s is the program's name, Brisvane Typo Generator; the second its
+  // web address.
+  s += Format(_("%s home page: <%s>\n"), "Brisvane Typo Generator", TYPOGEN_HOMEPAGE);
+  return s;
+}
+
+std::string VersionText() {
+  // The copyright line stays in English in every language, as GNU's programs keep it.
+  std::string s = std::string("typogen (Brisvane Typo Generator) ") + typo::kVersion +
+                  "\nCopyright (C) 2026 The Brisvane Typo Generator developers.\n";
+  s += Format(_("License GPLv3+: GNU GPL version 3 or later <%s>.\n"
+                "This is free software: you are free to change and redistribute it.\n"
+                "There is NO WARRANTY, to the extent permitted by law.\n"),
+              "https://gnu.org/licenses/gpl.html");
   return s;
 }
 

@@ -1,4 +1,4 @@
-// typogen's help text.
+// typogen's help and version texts.
 #pragma once
 
 #include <string>
@@ -6,8 +6,10 @@
 
 namespace typogen {
 
-// The usage text that --help prints.
+// The usage text that --help prints, ending with where to report bugs and the home page.
 std::string Usage();
+// What --version prints, as GNU programs do: name and version, copyright, licence, no warranty.
+std::string VersionText();
 // The line that follows an argument error.
 inline constexpr std::string_view kTryHelp = "Try 'typogen --help' for more information.\n";
 

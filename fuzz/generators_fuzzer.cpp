@@ -2,7 +2,8 @@
 // (n, n - 1, K, n and 2K for a line of n characters whose keys have K neighbours in all), each
 // variant exactly one edit of its kind and well-formed UTF-8 (a character outside the BMP is never
 // cut), sizes measured in advance equal to what is written, and a combined run equal to the five
-// stages one after the other.
+// stages one after the other. The ascii kind too: any bytes, with sizes measured exactly and
+// well-formed variants from well-formed text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,13 @@ const typo::NeighbourTable& Dic() {
   return dic;
 }
 
+const typo::AsciiFolding& Folding() {
+  static const typo::AsciiFolding folding;
+  return folding;
+}
+
 typo::Generator Gen(TypoKind kind) {
-  return typo::Generator{kind, &Dic()};
+  return typo::Generator{kind, &Dic(), &Folding()};
 }
 
 // The variants of one line, worked out on code points.
@@ -56,6 +62,8 @@ std::vector<std::u32string> Expected(TypoKind kind, const std::u32string& s) {
             v.push_back(s.substr(0, p) + m + s.substr(p));
           }
         break;
+      case TypoKind::Ascii:  // not a combo stage: never asked for here
+        break;
     }
   }
   return v;
@@ -77,6 +85,8 @@ std::size_t ExpectedCount(TypoKind kind, const std::u32string& s) {
       return k;
     case TypoKind::ExtraKey:
       return 2 * k;
+    case TypoKind::Ascii:
+      break;
   }
   return 0;
 }
@@ -106,7 +116,8 @@ typo::OutputSize SizeOf(const std::string& text) {
 
 // Any bytes, well-formed or not: nothing breaks and Measure is exact.
 void CheckAnyBytes(const std::string& raw) {
-  for (const TypoKind kind : typo::kComboOrder) {
+  for (const TypoKind kind : {TypoKind::MissingLetter, TypoKind::SwappedLetter, TypoKind::WrongKey,
+                              TypoKind::DoubledLetter, TypoKind::ExtraKey, TypoKind::Ascii}) {
     typo::StringSink sink;
     typo::VariantWriter out(sink, 64);
     Gen(kind).Generate(raw, out);
@@ -128,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = fuzz::Encode(fuzz::Decode(raw));
   const typo::MemoryLineList input(text);
   const std::vector<std::string> lines = input.Lines();
+  for (const std::string& line : lines)
+    for (const std::string& v : Variants(TypoKind::Ascii, line)) FUZZ_CHECK(fuzz::IsValid(v));
 
   // Each line, each kind: count, order and content of the variants, and their measured size.
   std::vector<std::string> stages;

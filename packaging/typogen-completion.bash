@@ -1,13 +1,36 @@
-# bash completion for typogen: kinds (and comma lists of them), options, formats, folders, files.
-# Installed as share/bash-completion/completions/typogen, where bash-completion finds it on
-# first use of the command.
+# bash completion for typogen: kinds (and comma lists of them), options, formats, keyboard
+# layouts (as typogen --list-keyboards lists them), folders, dictionaries, files. Installed as
+# share/bash-completion/completions/typogen, where bash-completion finds it on first use of the
+# command.
+
+# The Hunspell dictionaries --drop-words finds by name, those starting with $1: a .dic with its
+# .aff beside it, in the folders of DICPATH and then the system's, each name once.
+_typogen_dictionaries()
+{
+    local -a folders
+    local -A seen=()
+    local folder dic name
+    IFS=: read -ra folders <<<"${DICPATH-}"
+    folders+=(/usr/share/hunspell /usr/share/myspell /usr/share/myspell/dicts)
+    for folder in "${folders[@]}"; do
+        [[ -n $folder ]] || continue
+        for dic in "$folder"/"$1"*.dic; do
+            [[ -f $dic && -f ${dic%.dic}.aff ]] || continue
+            name=${dic##*/}
+            name=${name%.dic}
+            [[ -n ${seen[$name]-} ]] && continue
+            seen[$name]=1
+            COMPREPLY+=("$name")
+        done
+    done
+}
 
 _typogen()
 {
     local cur prev words cword split
     _init_completion -s || return
 
-    local kinds="missing swapped wrong-key doubled extra-key"
+    local kinds="missing swapped wrong-key doubled extra-key ascii"
     case $prev in
         -f | --format)
             COMPREPLY=($(compgen -W "lines csv csv-excel jsonl synonyms" -- "$cur"))
@@ -17,15 +40,41 @@ _typogen()
             _filedir -d
             return
             ;;
-        -h | --help | --version | -S | --buffer-size)
+        -k | --keyboard)
+            # Names such as tr(f) hold parentheses: each is offered quoted for the shell.
+            local name want
+            want=$(dequote "$cur") || want=$cur
+            COMPREPLY=()
+            while IFS=$'\t' read -r name _; do
+                [[ $name == "$want"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+            done < <("$1" --list-keyboards 2>/dev/null)
             return
+            ;;
+        --ascii)
+            COMPREPLY=($(compgen -W "latin de" -- "$cur"))
+            return
+            ;;
+        -h | --help | --version | --list-keyboards | -S | --buffer-size)
+            return
+            ;;
+        --drop-words)
+            # Its dictionary comes only after "=": a name, or a path to a .dic file.
+            if $split; then
+                if [[ $cur == */* || $cur == [.~]* ]]; then
+                    _filedir dic
+                else
+                    _typogen_dictionaries "$cur"
+                fi
+                return
+            fi
             ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
-            --temporary-directory= -h --help --version" -- "$cur"))
+            --temporary-directory= --drop-words --drop-words= -k --keyboard= --list-keyboards
+            --ascii= -h --help --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -37,7 +86,8 @@ _typogen()
         if ((options)); then
             case ${words[i]} in
                 --) options=0; continue ;;
-                -f | --format | -S | --buffer-size | -T | --temporary-directory) ((i++)); continue ;;
+                -f | --format | -S | --buffer-size | -T | --temporary-directory | -k | \
+                    --keyboard | --ascii) ((i++)); continue ;;
                 -*) continue ;;
             esac
         fi

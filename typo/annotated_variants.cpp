@@ -36,6 +36,11 @@ const NeighbourTable& Table(const Generator& g) {
   return *g.dic;
 }
 
+const AsciiFolding& Folding(const Generator& g) {
+  if (!g.ascii) throw std::invalid_argument("No ASCII folding");
+  return *g.ascii;
+}
+
 }  // namespace
 
 void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink& out) {
@@ -56,6 +61,8 @@ void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink&
       return walk::DoubledLetter(line, emit);
     case TypoKind::ExtraKey:
       return walk::ExtraKey(line, Table(g), emit);
+    case TypoKind::Ascii:
+      return walk::Ascii(line, Folding(g), emit);
   }
 }
 

@@ -18,7 +18,8 @@ struct AnnotatedVariant {
   TypoKind kind;
   // 1-based character position in the word: the letter left out, the first of the two
   // exchanged, the letter replaced, the letter doubled, or the letter the neighbouring key is
-  // struck with (extra-key, the neighbour after the letter and before it alike).
+  // struck with (extra-key, the neighbour after the letter and before it alike), the letter
+  // written without its marks (ascii); 0 for ascii's variant with all of them at once.
   std::size_t position;
   std::string_view key;  // the neighbouring key's character (UTF-8); empty when none is struck
   std::string_view pieces[4];  // the variant, as pieces to be joined

@@ -40,11 +40,20 @@ void ExtraKeyTypos(std::string_view s, const NeighbourTable& dic, VariantWriter&
   walk::ExtraKey(s, dic, Plain{out});
 }
 
+void AsciiTypos(std::string_view s, const AsciiFolding& folding, VariantWriter& out) {
+  walk::Ascii(s, folding, Plain{out});
+}
+
 namespace {
 
 const NeighbourTable& Table(const Generator& g) {
   if (!g.dic) throw std::invalid_argument("No neighbour table");
   return *g.dic;
+}
+
+const AsciiFolding& Folding(const Generator& g) {
+  if (!g.ascii) throw std::invalid_argument("No ASCII folding");
+  return *g.ascii;
 }
 
 }  // namespace
@@ -61,6 +70,8 @@ void Generator::operator()(std::string_view line, VariantWriter& out) const {
       return DoubledLetterTypos(line, out);
     case TypoKind::ExtraKey:
       return ExtraKeyTypos(line, Table(*this), out);
+    case TypoKind::Ascii:
+      return AsciiTypos(line, Folding(*this), out);
   }
 }
 
@@ -94,6 +105,13 @@ OutputSize Generator::Measure(std::string_view s) const {
         }
         i += len;
       }
+      return size;
+    }
+    case TypoKind::Ascii: {
+      OutputSize size;
+      walk::Ascii(s, Folding(*this), [&size](std::size_t, std::string_view, auto... pieces) {
+        size += {1, (pieces.size() + ...) + 1};
+      });
       return size;
     }
   }

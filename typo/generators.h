@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "typo/ascii_folding.h"
 #include "typo/line_list.h"
 #include "typo/neighbour_table.h"
 #include "typo/variant_writer.h"
@@ -18,18 +19,22 @@ void SwappedLetterTypos(std::string_view line, VariantWriter& out);
 void DoubledLetterTypos(std::string_view line, VariantWriter& out);
 void WrongKeyTypos(std::string_view line, const NeighbourTable& dic, VariantWriter& out);
 void ExtraKeyTypos(std::string_view line, const NeighbourTable& dic, VariantWriter& out);
+// Letters written without their marks (walk::Ascii); not one of the window's kinds.
+void AsciiTypos(std::string_view line, const AsciiFolding& folding, VariantWriter& out);
 
-enum class TypoKind { MissingLetter, SwappedLetter, WrongKey, DoubledLetter, ExtraKey };
+enum class TypoKind { MissingLetter, SwappedLetter, WrongKey, DoubledLetter, ExtraKey, Ascii };
 
 // The stages of a combined run, in order.
 inline constexpr TypoKind kComboOrder[] = {TypoKind::MissingLetter, TypoKind::SwappedLetter,
                                            TypoKind::WrongKey, TypoKind::DoubledLetter,
                                            TypoKind::ExtraKey};
 
-// One generator, ready to run: its kind and, for the keyboard kinds, the table it reads.
+// One generator, ready to run: its kind and what it reads besides the line: the neighbour table
+// for the keyboard kinds, the ASCII rules for ascii.
 struct Generator {
   TypoKind kind;
   const NeighbourTable* dic = nullptr;  // required for WrongKey and ExtraKey
+  const AsciiFolding* ascii = nullptr;  // required for Ascii
 
   void operator()(std::string_view line, VariantWriter& out) const;
   // Exact size of the variants of `line`, computed without producing them.

@@ -21,14 +21,34 @@ std::string ToUtf8(char32_t c) {
 
 void NeighbourTable::Add(char32_t key, std::u32string_view neighbours) {
   if (ContainsKey(key)) throw std::invalid_argument("Duplicates not allowed");
+  if (key > 0x10FFFF) throw std::invalid_argument("Not a character");
   Entry e{key, std::u32string(neighbours), {}, 0};
   e.neighbours.reserve(neighbours.size());
   for (char32_t m : neighbours) {
     e.neighbours.push_back({ToUtf8(m)});
     e.neighbourBytes += e.neighbours.back().utf8.size();
   }
+  if (entries_.size() >= 0xFFFF) throw std::length_error("Too many keys");
   entries_.push_back(std::move(e));
-  if (key < kDirect) direct_[key] = static_cast<unsigned short>(entries_.size());
+  const auto slot = static_cast<unsigned short>(entries_.size());
+  if (key < kDirect) {
+    direct_[key] = slot;
+    return;
+  }
+  const std::size_t page = key >> kPageBits;
+  if (page >= pageOf_.size()) pageOf_.resize(page + 1);
+  if (pageOf_[page] == 0) {
+    pages_.emplace_back();
+    pageOf_[page] = static_cast<unsigned short>(pages_.size());
+  }
+  pages_[pageOf_[page] - 1][key & ((1u << kPageBits) - 1)] = slot;
+}
+
+const NeighbourTable::Entry* NeighbourTable::FindBeyondDirect(char32_t key) const noexcept {
+  const std::size_t page = key >> kPageBits;
+  if (page >= pageOf_.size() || pageOf_[page] == 0) return nullptr;
+  const auto slot = pages_[pageOf_[page] - 1][key & ((1u << kPageBits) - 1)];
+  return slot ? &entries_[slot - 1] : nullptr;
 }
 
 const std::u32string& NeighbourTable::Items(char32_t key) const {

@@ -33,24 +33,33 @@ class NeighbourTable {
   // Entries in the order they were added.
   const std::vector<Entry>& Entries() const noexcept { return entries_; }
 
-  // The entry of `key`, or nullptr. Constant time for the keys the fixed data uses.
+  // The entry of `key`, or nullptr, in constant time. The keys below kDirect (every key of the
+  // fixed data) take the inlined path; the others (Greek, Cyrillic, ... keyboards) a page table.
   const Entry* Find(char32_t key) const noexcept {
-    if (key < kDirect) {
+    if (key < kDirect) [[likely]] {
       const auto slot = direct_[key];
       return slot ? &entries_[slot - 1] : nullptr;
     }
-    for (const Entry& e : entries_)
-      if (e.key == key) return &e;
-    return nullptr;
+    return FindBeyondDirect(key);
   }
 
  private:
   static constexpr char32_t kDirect = 0x180;  // covers ASCII, Latin-1 and the Turkish letters
+  static constexpr unsigned kPageBits = 8;
+  using Page = std::array<unsigned short, std::size_t{1} << kPageBits>;
+
+  const Entry* FindBeyondDirect(char32_t key) const noexcept;
+
   std::vector<Entry> entries_;
   std::array<unsigned short, kDirect> direct_{};  // 1-based index into entries_, 0 = none
+  // Keys from kDirect on: pageOf_[key >> kPageBits] is a 1-based index into pages_ (0 = no key
+  // in that page), whose slot holds the 1-based index into entries_. Only pages in use exist.
+  std::vector<unsigned short> pageOf_;
+  std::vector<Page> pages_;
 };
 
-// The 47 entries of the Turkish Q keyboard, in their fixed order.
+// The 47 entries of the Turkish Q keyboard, in their fixed order: the window's table, lower case
+// only, irregularities included. typogen names it "builtin" (kBuiltinKeyboard in keyboards.h).
 void FillTurkishQ(NeighbourTable& dic);
 NeighbourTable MakeTurkishQ();
 

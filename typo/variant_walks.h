@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "typo/ascii_folding.h"
 #include "typo/neighbour_table.h"
 #include "typo/utf8.h"
 
@@ -89,6 +92,26 @@ template <class Emit>
     }
     i += len;
   }
+}
+
+// Each letter written without its marks, one at a time from left to right, then, when two or more
+// letters change, all of them at once: at position 0, as no single character is changed.
+template <class Emit>
+inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
+  std::vector<AsciiChange> changes;
+  folding.Changes(s, changes);
+  for (const AsciiChange& c : changes)
+    emit(c.position, std::string_view{}, s.substr(0, c.offset), std::string_view{c.replacement},
+         s.substr(c.offset + c.length));
+  if (changes.size() < 2) return;
+  std::string all;
+  std::size_t from = 0;
+  for (const AsciiChange& c : changes) {
+    all.append(s.substr(from, c.offset - from)).append(c.replacement);
+    from = c.offset + c.length;
+  }
+  all.append(s.substr(from));
+  emit(std::size_t{0}, std::string_view{}, std::string_view{all});
 }
 
 }  // namespace typo::walk

@@ -1,6 +1,7 @@
 # `cmake --install` into a scratch prefix: the tree holds exactly the expected files, typogen
-# runs from it, and the desktop metadata of the tree validates as a whole.
-# Variables: BUILD_DIR, OUT_DIR, WITH_APP.
+# runs from it, the desktop metadata of the tree validates as a whole, and `make uninstall`
+# (MAKE, from SOURCE_DIR) then leaves no file behind.
+# Variables: BUILD_DIR, OUT_DIR, WITH_APP, MAKE, SOURCE_DIR.
 include(${CMAKE_CURRENT_LIST_DIR}/expected_files.cmake)
 
 file(REMOVE_RECURSE ${OUT_DIR})
@@ -9,11 +10,16 @@ typo_run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${root}/usr)
 
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${root}/usr ${root}/usr/*)
 list(SORT found)
-typo_expected_files(expected ${WITH_APP})
+typo_installed_files(expected typogen)
+if(WITH_APP)
+  typo_installed_files(window window)
+  list(APPEND expected ${window})
+  list(SORT expected)
+endif()
 typo_compare_files("install tree ${root}/usr" "${expected}" "${found}")
 
 typo_run(${root}/usr/bin/typogen --version)
-if(NOT TYPO_RUN_OUTPUT STREQUAL "typogen 1.0.0.0\n")
+if(NOT TYPO_RUN_OUTPUT MATCHES "^typogen \\(Brisvane Typo Generator\\) 1\\.0\\.0\\.0\n")
   message(FATAL_ERROR "installed typogen --version printed: ${TYPO_RUN_OUTPUT}")
 endif()
 # It finds the catalogs installed beside it. (LANGUAGE picks Turkish in C.UTF-8, which every
@@ -42,5 +48,12 @@ if(WITH_APP)
       message(FATAL_ERROR "desktop-file-validate:\n${TYPO_RUN_OUTPUT}")
     endif()
   endif()
+endif()
+
+typo_run(${MAKE} --no-print-directory -C ${SOURCE_DIR} uninstall PREFIX=${root}/usr DESTDIR=)
+file(GLOB_RECURSE left LIST_DIRECTORIES false ${root}/*)
+if(left)
+  list(JOIN left "\n  " left)
+  message(FATAL_ERROR "make uninstall left:\n  ${left}")
 endif()
 file(REMOVE_RECURSE ${OUT_DIR})

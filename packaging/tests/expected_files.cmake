@@ -1,28 +1,6 @@
-# The files the install tree and the Debian package must hold, relative to the prefix (/usr),
-# and nothing else. WITH_APP: the window was built.
-function(typo_expected_files out with_app)
-  set(files
-      bin/typogen
-      share/man/man1/typogen.1.gz
-      share/man/tr/man1/typogen.1.gz
-      share/locale/tr/LC_MESSAGES/typogen.mo
-      share/bash-completion/completions/typogen
-      share/doc/brisvane-typo-generator/copyright
-      share/doc/brisvane-typo-generator/changelog.gz)
-  if(with_app)
-    list(APPEND files
-         bin/brisvane-typo-generator
-         share/man/man1/brisvane-typo-generator.1.gz
-         share/applications/brisvane-typo-generator.desktop
-         share/metainfo/com.brisvane.typogenerator.metainfo.xml
-         share/icons/hicolor/scalable/apps/brisvane-typo-generator.svg)
-    foreach(size 16 24 32 48 256)
-      list(APPEND files share/icons/hicolor/${size}x${size}/apps/brisvane-typo-generator.png)
-    endforeach()
-  endif()
-  list(SORT files)
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
+# Helpers of the install and package tests; the files each component installs come from
+# installed_files.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/../installed_files.cmake)
 
 # Fails the test, naming what is missing and what is extra.
 function(typo_compare_files what expected actual)

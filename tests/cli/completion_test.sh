@@ -1,7 +1,7 @@
 #!/bin/bash
 # Sources typogen's bash completion with bash-completion's own functions and checks what it
 # offers at a few points of a command line. Exits 77 (skipped) without bash-completion.
-# usage: completion_test.sh COMPLETION_FILE
+# usage: completion_test.sh COMPLETION_FILE TYPOGEN (which lists the keyboard layouts)
 set -u
 main=/usr/share/bash-completion/bash_completion
 [[ -r $main ]] || { echo "bash-completion is not installed"; exit 77; }
@@ -9,10 +9,16 @@ main=/usr/share/bash-completion/bash_completion
 source "$main"
 # shellcheck source=/dev/null
 source "$1"
+PATH=$(cd "$(dirname "$2")" && pwd):$PATH
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" && touch words.txt wordlist.txt
+# Dictionaries for --drop-words in two DICPATH folders: a .dic without its .aff is none, and a
+# name in both folders is offered once.
+mkdir a b && touch a/qq_AA.dic a/qq_AA.aff a/qq_BB.dic b/qq_CC.dic b/qq_CC.aff b/qq_AA.dic \
+    b/qq_AA.aff
+export DICPATH=$dir/a::$dir/b
 
 failures=0
 # expect "COMMAND LINE" "EXPECTED COMPLETIONS", the cursor at the end of the line. The words are
@@ -37,21 +43,34 @@ expect() {
     fi
 }
 
-expect "typogen " "combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
 expect "typogen -u d" "dedupe doubled"
 expect "typogen wrong-key,m" "wrong-key,missing"
 expect "typogen missing,wrong-key," \
-    "missing,wrong-key,doubled missing,wrong-key,extra-key missing,wrong-key,swapped"
+    "missing,wrong-key,ascii missing,wrong-key,doubled missing,wrong-key,extra-key missing,wrong-key,swapped"
 expect "typogen missing -f j" "jsonl"
 expect "typogen missing --format=s" "synonyms"
 expect "typogen missing --format=" "csv csv-excel jsonl lines synonyms"
 expect "typogen missing -f cs" "csv csv-excel"
-expect "typogen -f csv " "combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen -f csv " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
 expect "typogen missing --rem" "--remove-duplicates"
 expect "typogen missing word" "wordlist.txt words.txt"
 expect "typogen combo -u words.txt w" "wordlist.txt words.txt"
-expect "typogen -S 16M " "combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen -S 16M " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
 expect "typogen dedupe --temp" "--temporary-directory="
+expect "typogen combo --dr" "--drop-words --drop-words="
+expect "typogen combo --drop-words=qq" "qq_AA qq_CC"
+expect "typogen combo --drop-words=qq_C" "qq_CC"
+expect "typogen combo --drop-words=a/qq_A" "a/qq_AA.dic"
+expect "typogen --drop-words " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen --drop-words=qq_AA " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+# The system's folders come after DICPATH's (hunspell-tr is one of the test tools).
+[[ -f /usr/share/hunspell/tr_TR.dic ]] && expect "typogen combo --drop-words=tr_T" "tr_TR"
+expect "typogen wrong-key -k tr\\(o" 'tr\(ot\) tr\(otf\) tr\(otk\) tr\(otkf\)'
+expect "typogen wrong-key --keyboard=tr(o" 'tr\(ot\) tr\(otf\) tr\(otk\) tr\(otkf\)'
+expect "typogen -k bui" "builtin"
+expect "typogen -k tr " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen ascii --ascii=" "de latin"
 
 ((failures == 0)) && echo "all completions as expected"
 exit $((failures != 0))

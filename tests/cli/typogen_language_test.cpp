@@ -110,6 +110,10 @@ TEST_F(TypogenLanguage, HelpFollowsTheLocale) {
           << r.out;
       EXPECT_NE(r.out.find("\nSeçenekler ("), std::string::npos) << shown;
       EXPECT_NE(r.out.find(", --remove-duplicates  sonucu sıralar"), std::string::npos) << shown;
+      EXPECT_TRUE(r.out.ends_with("\nHataları şu adrese bildirin: typogen@brisvane.org\n"
+                                  "Brisvane Typo Generator ana sayfası: "
+                                  "<https://brisvane.org/typo-generator>\n"))
+          << shown;
     } else {
       EXPECT_EQ(r.out, typogen::Usage()) << shown;  // the tests' own process speaks English
     }
@@ -162,7 +166,6 @@ TEST_F(TypogenLanguage, OutputDoesNotChangeWithTheLanguage) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"combo"},
                                                {"combo", "-u"},
                                                {"dedupe"},
-                                               {"--version"},
                                                {"combo", "-f", "csv"},
                                                {"combo", "-u", "-f", "jsonl"},
                                                {"missing", "-f", "synonyms"}}) {
@@ -174,6 +177,24 @@ TEST_F(TypogenLanguage, OutputDoesNotChangeWithTheLanguage) {
     EXPECT_TRUE(turkish.out == english.out) << args[0];
   }
   EXPECT_TRUE(Typogen(kTurkish, {"combo"}, words).out == Typogen(kC, {"combo"}, words).out);
+}
+
+// --version translates its licence lines only: the name, the version and the copyright line are
+// the same in every language.
+TEST_F(TypogenLanguage, VersionTranslatesTheLicenceOnly) {
+  const std::string head =
+      "typogen (Brisvane Typo Generator) 1.0.0.0\n"
+      "Copyright (C) 2026 The Brisvane Typo Generator developers.\n";
+  const Outcome english = Typogen(kC, {"--version"});
+  EXPECT_EQ(english.out, typogen::VersionText());
+  EXPECT_TRUE(english.out.starts_with(head)) << english.out;
+  const Outcome turkish = Typogen(kTurkish, {"--version"});
+  EXPECT_EQ(turkish.rc, 0);
+  EXPECT_EQ(turkish.out,
+            head +
+                "Lisans GPLv3+: GNU GPL sürüm 3 ya da sonrası <https://gnu.org/licenses/gpl.html>.\n"
+                "Bu özgür bir yazılımdır: değiştirmekte ve yeniden dağıtmakta özgürsünüz.\n"
+                "Yasaların izin verdiği ölçüde HİÇBİR GARANTİSİ YOKTUR.\n");
 }
 
 }  // namespace

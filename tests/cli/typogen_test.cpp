@@ -367,7 +367,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"missing", "--drop-words="},
                   "option '--drop-words=' needs a dictionary after '='"},
         UsageCase{{"dedupe", "--drop-words"},
-                  "option '--drop-words' applies to typos, not to dedupe"}));
+                  "option '--drop-words' applies to typos, not to dedupe"},
+        UsageCase{{"missing,doubled", "-k", "tr"},
+                  "option '--keyboard' applies to wrong-key and extra-key only"},
+        UsageCase{{"dedupe", "--keyboard=tr"},
+                  "option '--keyboard' applies to wrong-key and extra-key only"},
+        UsageCase{{"wrong-key", "-k"}, "option requires an argument -- 'k'"},
+        UsageCase{{"wrong-key", "--keyboard="}, "empty keyboard layout"},
+        UsageCase{{"ascii", "--ascii=fr"}, "invalid ascii rules 'fr' (latin or de)"},
+        UsageCase{{"combo", "--ascii=de"}, "option '--ascii' applies to the ascii kind only"}));
 
 TEST(Typogen, OptionsGoAnywhereAndDoubleDashEndsThem) {
   const std::string sorted = "bok\nboo\nook\n";
@@ -408,8 +416,24 @@ TEST(Typogen, HelpAndVersionGoToStandardOutputFromAnywhere) {
     const Result v = RunTypogen(args);
     EXPECT_EQ(v.rc, 0);
     EXPECT_EQ(v.err, "");
-    EXPECT_EQ(v.out, "typogen 1.0.0.0\n");
+    EXPECT_EQ(v.out, typogen::VersionText());
   }
+}
+
+// As GNU programs: --version gives name, version, copyright, licence and no warranty; --help
+// ends with where to report bugs and the home page.
+TEST(Typogen, VersionAndHelpSayWhatGnuProgramsSay) {
+  EXPECT_EQ(RunTypogen({"--version"}).out,
+            "typogen (Brisvane Typo Generator) 1.0.0.0\n"
+            "Copyright (C) 2026 The Brisvane Typo Generator developers.\n"
+            "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
+  EXPECT_TRUE(RunTypogen({"--help"}).out.ends_with(
+      "  kita => kitap, kitab\n"
+      "\n"
+      "Report bugs to: typogen@brisvane.org\n"
+      "Brisvane Typo Generator home page: <https://brisvane.org/typo-generator>\n"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -56,5 +56,16 @@ TEST(NeighbourTable, ReportsMissingAndRepeatedKeys) {
   EXPECT_EQ(dic.Items(0x10000), U"😀");
 }
 
+TEST(NeighbourTable, FindsKeysOfEveryScript) {
+  NeighbourTable dic;
+  const char32_t added[] = {U'a', U'α', U'β', U'ж', 0x1F600, 0x10FFFF, 0x17F, 0x180};
+  for (const char32_t k : added) dic.Add(k, U"x");
+  for (const char32_t k : added) EXPECT_TRUE(dic.ContainsKey(k)) << int(k);
+  for (const char32_t k : {char32_t{U'γ'}, char32_t{U'з'}, char32_t{0x1F601}, char32_t{0x110000},
+                           char32_t{0xFFFFFFFF}, char32_t{0x181}})
+    EXPECT_FALSE(dic.ContainsKey(k)) << std::uint32_t{k};
+  EXPECT_THROW(dic.Add(0x110000, U"x"), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace typo
