@@ -167,3 +167,32 @@ bench:
 	  $(call IF_NEW,$(BUILD),-DTYPO_BUILD_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target typogen typo_bench window_bench brisvane-typo-generator
 	/usr/bin/python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)
+
+# Windows (64-bit), cross-built on Debian with MinGW-w64 into $(WINDOWS_BUILD)/, packaged into
+# $(WINDOWS_BUILD)/dist/ (zip and NSIS installer); see scripts/windows/ and packaging/windows/.
+# The libraries come from Debian's source packages of the installed versions, built once per
+# machine into ~/.cache/brisvane-typo-generator/ (an hour or more on 2 cores): the Debian
+# packages below give those versions, the host Qt tools, the compilers and the source tools.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_DEPS  := g++-mingw-w64-x86-64-posix mingw-w64-tools nsis wine wine64 zip \
+                 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools \
+                 qt6-translations-l10n libicu-dev libqscintilla2-qt6-dev libhunspell-dev \
+                 gettext gettext-base googletest hunspell-tr dpkg-dev cmake ninja-build make \
+                 perl python3 pkg-config
+# Running the cross-built tests and programs: Wine, and a display for the window's.
+WINDOWS_TEST_DEPS := $(WINDOWS_DEPS) xvfb xauth
+
+.PHONY: windows windows-libs test-windows
+
+windows-libs:
+	@./scripts/deps $(WINDOWS_DEPS)
+	./scripts/windows/build-libs
+
+windows: windows-libs
+	./scripts/windows/build $(WINDOWS_BUILD) $(call IF_NEW,$(WINDOWS_BUILD),-DTYPO_BUILD_TESTS=OFF)
+
+# The cross-built tests under Wine, typogen.exe against the Linux build, the zip and installer.
+test-windows: windows-libs build
+	@./scripts/deps $(WINDOWS_TEST_DEPS)
+	./scripts/windows/build $(WINDOWS_BUILD) -DTYPO_BUILD_TESTS=ON
+	./scripts/windows/test $(WINDOWS_BUILD) $(BUILD)

@@ -33,7 +33,9 @@ void Install(QCoreApplication& app, const QString& name, const QStringList& fold
 
 void InstallTranslations(QCoreApplication& app) {
   const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  Install(app, QStringLiteral("qtbase"), {qtFolder});
-  // The program's own QScintilla catalogs are embedded (app/CMakeLists.txt).
-  Install(app, QStringLiteral("qscintilla"), {QStringLiteral(":/translations"), qtFolder});
+  // On Windows Qt's catalog is embedded, as the program's own QScintilla catalogs are
+  // everywhere (app/CMakeLists.txt).
+  const QString embedded = QStringLiteral(":/translations");
+  Install(app, QStringLiteral("qtbase"), {embedded, qtFolder});
+  Install(app, QStringLiteral("qscintilla"), {embedded, qtFolder});
 }

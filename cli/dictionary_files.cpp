@@ -8,6 +8,7 @@
 
 #include "cli/input_source.h"
 #include "cli/messages.h"
+#include "cli/platform.h"
 
 namespace typogen {
 namespace {
@@ -34,13 +35,11 @@ std::string ReadDictionaryFile(const std::string& path) {
 std::vector<std::string> DictionaryFolders(const char* dicpath) {
   std::vector<std::string> folders;
   for (std::string_view rest = dicpath ? dicpath : ""; !rest.empty();) {
-    const std::size_t colon = std::min(rest.find(':'), rest.size());
-    if (colon > 0) folders.emplace_back(rest.substr(0, colon));
-    rest.remove_prefix(std::min(colon + 1, rest.size()));
+    const std::size_t end = std::min(rest.find(kPathListSeparator), rest.size());
+    if (end > 0) folders.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  for (const char* system :
-       {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"})
-    folders.emplace_back(system);
+  for (std::string& system : SystemDictionaryFolders()) folders.push_back(std::move(system));
   return folders;
 }
 

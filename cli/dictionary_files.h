@@ -26,7 +26,8 @@ struct DictionaryFiles {
 };
 
 // The folders searched for a dictionary name, in order: those of `dicpath` (the DICPATH
-// variable, colon-separated; null or empty for none), then the system's.
+// variable, colon-separated, semicolon-separated on Windows; null or empty for none), then the
+// system's.
 std::vector<std::string> DictionaryFolders(const char* dicpath);
 
 // The Debian package that usually brings the dictionary `name` ("tr_TR": "hunspell-tr").

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/platform.h"
+
 namespace typogen {
 namespace {
 
@@ -15,7 +17,7 @@ namespace {
 int OpenToRead(const std::string& name, std::string& error) {
   int fd;
   do {
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(name.c_str(), O_RDONLY | kOpenFlags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) error = std::strerror(errno);
   return fd;

@@ -1,13 +1,16 @@
 #include "cli/sort_memory.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 
+#include "cli/platform.h"
 #include "typo/big_buffer.h"
 
 namespace typogen {
@@ -36,6 +39,7 @@ std::uint64_t ReadMemoryMax(const std::string& path) {
   return bytes;
 }
 
+#ifndef _WIN32
 std::uint64_t ResourceLimit(int resource) {
   rlimit limit{};
   if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
@@ -50,6 +54,7 @@ std::uint64_t AddressSpaceInUse() {
   if (!(statm >> pages) || pageSize <= 0) return 0;
   return pages * static_cast<std::uint64_t>(pageSize);
 }
+#endif
 
 }  // namespace
 
@@ -102,9 +107,11 @@ std::uint64_t CgroupMemoryMax(const std::string& procSelfCgroup, const std::stri
 MemoryLimits ProcessMemoryLimits() {
   MemoryLimits limits;
   limits.physical = typo::PhysicalMemory();
+#ifndef _WIN32  // Windows has neither cgroups nor these limits
   limits.cgroup = CgroupMemoryMax();
   limits.addressSpace = Lower(ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA));
   if (limits.addressSpace != kNoLimit) limits.inUse = AddressSpaceInUse();
+#endif
   return limits;
 }
 
@@ -127,8 +134,7 @@ std::size_t DefaultBufferSize(const MemoryLimits& limits) {
 }
 
 std::string DefaultTemporaryDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
+  return SystemTemporaryDirectory();
 }
 
 }  // namespace typogen

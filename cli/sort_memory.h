@@ -40,7 +40,7 @@ std::uint64_t CgroupMemoryMax(const std::string& procSelfCgroup = "/proc/self/cg
 // The buffer without -S: a share of the memory the limits leave, at least kMinBufferSize.
 std::size_t DefaultBufferSize(const MemoryLimits& limits = ProcessMemoryLimits());
 
-// The folder without -T: $TMPDIR when set and not empty, else /tmp.
+// The folder without -T: SystemTemporaryDirectory() ($TMPDIR, else /tmp; %TEMP% on Windows).
 std::string DefaultTemporaryDirectory();
 
 }  // namespace typogen

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "cli/messages.h"
+#include "cli/platform.h"
 #include "cli/typogen_main.h"
 
 int main(int argc, char** argv) {
+  typogen::SetUpStandardStreams();
   typogen::SetUpMessages();
   const std::vector<std::string> args(argv + 1, argv + argc);
   typogen::SystemInput in(STDIN_FILENO);

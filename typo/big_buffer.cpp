@@ -8,6 +8,9 @@
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace typo {
 
@@ -26,7 +29,11 @@ void AdviseHugePages(const void* p, std::size_t bytes) noexcept {
 }
 
 std::uint64_t PhysicalMemory() noexcept {
-#ifdef _SC_PHYS_PAGES
+#if defined(_WIN32)
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (::GlobalMemoryStatusEx(&status)) return status.ullTotalPhys;
+#elif defined(_SC_PHYS_PAGES)
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
   if (pages > 0 && pageSize > 0)
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);

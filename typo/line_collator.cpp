@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "typo/sort_keys.h"
+#include "typo/system_locale.h"
 
 namespace typo {
 
@@ -16,7 +17,7 @@ std::string UserCollationLocale() {
     if (value && *value) break;
     value = nullptr;
   }
-  if (!value) return "";
+  if (!value) return SystemCollationLocale();
   std::string locale(value);
   locale = locale.substr(0, locale.find_first_of(".@"));
   // ICU reads C and POSIX as en_US_POSIX, which is case-sensitive: use the root order instead.

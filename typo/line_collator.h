@@ -13,7 +13,8 @@ struct UCollator;
 namespace typo {
 
 // The collation locale the user has chosen: LC_ALL, else LC_COLLATE, else LANG, without its
-// encoding ("tr_TR.UTF-8" gives "tr_TR"); "" (ICU's root collation) for C, POSIX or none.
+// encoding ("tr_TR.UTF-8" gives "tr_TR"); "" (ICU's root collation) for C or POSIX. With none of
+// them set, the system's setting: Windows' user locale, elsewhere "" too.
 std::string UserCollationLocale();
 
 class KeyMaker;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace typo {
 namespace {
@@ -38,11 +37,6 @@ int CreateUnnamed(const std::string& folder) {
 }
 
 }  // namespace
-
-TempFolderError::TempFolderError(const std::string& where, int e)
-    : std::runtime_error("cannot use the temporary folder '" + where + "': " + std::strerror(e)),
-      folder(where),
-      error(e) {}
 
 TempFile::TempFile(const std::string& folder) : folder_(folder), fd_(CreateUnnamed(folder)) {
   if (fd_ < 0) throw TempFolderError(folder_, errno);

@@ -1,9 +1,10 @@
-// Temporary files for sorted runs. Each is created without a name (or loses it at once), so the
-// system frees it when it is closed or the process ends by any means: nothing is left in the
-// folder after an error, a signal or a crash.
+// Temporary files for sorted runs. Each is created without a name (or loses it at once), or on
+// Windows delete-on-close, so the system frees it when it is closed or the process ends by any
+// means: nothing is left in the folder after an error, a signal or a crash.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,7 +16,10 @@ namespace typo {
 // The temporary folder cannot be used: missing, not writable, full. `error` is the errno value.
 class TempFolderError : public std::runtime_error {
  public:
-  TempFolderError(const std::string& folder, int error);
+  TempFolderError(const std::string& where, int e)
+      : std::runtime_error("cannot use the temporary folder '" + where + "': " + std::strerror(e)),
+        folder(where),
+        error(e) {}
   std::string folder;
   int error;
 };

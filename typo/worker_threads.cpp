@@ -1,7 +1,9 @@
 // Worker threads that degrade to fewer, down to the calling thread alone.
 #include "typo/worker_threads.h"
 
+#ifdef __linux__
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <system_error>
@@ -23,11 +25,14 @@ WorkerThreads SetWorkerThreads(WorkerThreads threads) {
 
 std::size_t Cores() {
   if (Setting().count) return Setting().count;
+#ifdef __linux__
+  // The cores this process may run on, fewer than the machine's in a container or under taskset.
   cpu_set_t set;
   if (::sched_getaffinity(0, sizeof set, &set) == 0) {
     const int n = CPU_COUNT(&set);
     if (n > 0) return static_cast<std::size_t>(n);
   }
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

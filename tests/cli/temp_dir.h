@@ -2,18 +2,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "typogen_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    // A new folder under a random name (no mkdtemp on Windows).
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    do dir_ = base / ("typogen_test_" + std::to_string(random()));
+    while (!std::filesystem::create_directory(dir_));
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/environment.h"
+#include "typo/system_locale.h"
+
 namespace typo {
 namespace {
 
@@ -85,6 +88,7 @@ TEST(RemoveDuplicates, AgreesWithInsertionIntoASortedList) {
 }
 
 TEST(UserCollationLocale, ReadsLcAllThenLcCollateThenLang) {
+  // A null `expected`: the system's own setting, "" but on Windows.
   const struct {
     const char *all, *collate, *lang, *expected;
   } cases[] = {
@@ -95,25 +99,38 @@ TEST(UserCollationLocale, ReadsLcAllThenLcCollateThenLang) {
       {"C", "tr_TR.UTF-8", nullptr, ""},
       {"C.UTF-8", nullptr, nullptr, ""},
       {"POSIX", nullptr, nullptr, ""},
-      {nullptr, nullptr, nullptr, ""},
-  };
-  const auto set = [](const char* name, const char* value) {
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
+      {nullptr, nullptr, nullptr, nullptr},
   };
   for (const auto& c : cases) {
-    set("LC_ALL", c.all);
-    set("LC_COLLATE", c.collate);
-    set("LANG", c.lang);
-    EXPECT_EQ(UserCollationLocale(), c.expected) << (c.all ? c.all : "-");
+    SetEnv("LC_ALL", c.all);
+    SetEnv("LC_COLLATE", c.collate);
+    SetEnv("LANG", c.lang);
+    EXPECT_EQ(UserCollationLocale(), c.expected ? c.expected : SystemCollationLocale())
+        << (c.all ? c.all : "-");
   }
-  unsetenv("LC_ALL");
-  unsetenv("LC_COLLATE");
-  unsetenv("LANG");
+  SetEnv("LC_ALL", nullptr);
+  SetEnv("LC_COLLATE", nullptr);
+  SetEnv("LANG", nullptr);
   // The root order still ignores case.
-  EXPECT_EQ(Dedupe({"b", "B", "a"}, UserCollationLocale()), (Lines{"a", "b"}));
+  EXPECT_EQ(Dedupe({"b", "B", "a"}, ""), (Lines{"a", "b"}));
+}
+
+TEST(SystemCollationLocale, IsWindowsUserLocaleElseNone) {
+#ifdef _WIN32
+  EXPECT_NE(SystemCollationLocale(), "");
+#else
+  EXPECT_EQ(SystemCollationLocale(), "");
+#endif
+}
+
+TEST(IcuLocaleFromLanguageTag, ConvertsWindowsLocaleNames) {
+  const struct {
+    const char *tag, *expected;
+  } cases[] = {
+      {"tr-TR", "tr_TR"}, {"en-US", "en_US"}, {"sr-Latn-RS", "sr_Latn_RS"},
+      {"de", "de"},       {"", ""},           {"not a tag", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IcuLocaleFromLanguageTag(c.tag), c.expected) << c.tag;
 }
 
 }  // namespace
