@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/typogen_main.h"
+#include "../file_size_limit.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -273,18 +275,13 @@ TEST_F(TypogenFaults, AFullTemporaryFolderExits74) {
   const fs::path tmp = dir_ / "tmp";
   fs::create_directory(tmp);
   const fs::path input = File("in", ManyLines());
-  struct sigaction ignore {
-  }, old{};
-  ignore.sa_handler = SIG_IGN;  // the limit then fails the write rather than killing
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limit = saved;
-  limit.rlim_cur = 256 * 1024;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  Typogen typogen({"dedupe", "-S", "64K", "-T", tmp.string()}, input, ErrPath());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  std::optional<Typogen> started;
+  {
+    const FileSizeLimit limit(256 * 1024);  // the child keeps it
+    started.emplace(std::vector<std::string>{"dedupe", "-S", "64K", "-T", tmp.string()}, input,
+                    ErrPath());
+  }
+  Typogen& typogen = *started;
   EXPECT_EQ(typogen.Read(1), "");
   const int status = typogen.Wait();
   ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../cli/temp_dir.h"
+#include "../file_size_limit.h"
 #include "../no_tmpfile.h"
 #include "typo/dedupe.h"
 #include "typo/external_dedupe.h"
@@ -90,16 +91,8 @@ TEST_F(NamedTempFile, SortedRunsAreClosedAtTheEnd) {
 
 TEST_F(NamedTempFile, AFullFolderLeavesNothingOpen) {
   const LineCollator collator("tr_TR");
-  struct sigaction ignore {
-  }, old{};
-  ignore.sa_handler = SIG_IGN;  // the limit then fails the write rather than killing
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limit);
   try {
+    const FileSizeLimit limit(4096);
     ExternalDedupe dedupe(collator, 2'000, dir_.string());
     dedupe.Add(ManyLines(5'000));
     StringSink sink;
@@ -109,8 +102,6 @@ TEST_F(NamedTempFile, AFullFolderLeavesNothingOpen) {
   } catch (const TempFolderError& e) {
     EXPECT_EQ(e.error, EFBIG);
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_EQ(OpenFilesIn(dir_), std::vector<std::string>{});
   EXPECT_TRUE(fs::is_empty(dir_));
 }
