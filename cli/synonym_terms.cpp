@@ -28,6 +28,37 @@ UChar32 CharAt(std::string_view term, std::size_t i, std::int32_t& length) {
   return c;
 }
 
+// The next word of `text` (empty at its end), the analyzer's way: `text` loses it and the white
+// space before it.
+std::string_view NextWord(std::string_view& text) {
+  text = TrimAsSynonymParser(text);
+  std::size_t end = 0;
+  std::int32_t length = 1;
+  while (end < text.size() && !SplitsWords(CharAt(text, end, length)))
+    end += static_cast<std::size_t>(length);
+  const std::string_view word = text.substr(0, end);
+  text.remove_prefix(end);
+  return word;
+}
+
+// Whether the analyzer makes the same words of both: "X  Box" and "X Box" are one to it.
+bool SameWords(std::string_view a, std::string_view b) {
+  // Most terms hold no byte that can start white space: then they must be equal.
+  const auto plain = [](std::string_view t) {
+    for (const char c : t) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte <= 0x20 || (byte >= 0xE1 && byte <= 0xE3)) return false;
+    }
+    return true;
+  };
+  if (plain(a) && plain(b)) return a == b;
+  for (;;) {
+    const std::string_view wordA = NextWord(a), wordB = NextWord(b);
+    if (wordA != wordB) return false;
+    if (wordA.empty()) return true;
+  }
+}
+
 }  // namespace
 
 std::string_view TrimAsSynonymParser(std::string_view term) {
@@ -50,7 +81,7 @@ bool VanishesInSynonymFile(std::string_view term) { return TrimAsSynonymParser(t
 
 bool KeepsSynonymMapping(std::string_view variant, std::string_view word) {
   return !VanishesInSynonymFile(word) && TrimAsSynonymParser(variant).size() == variant.size() &&
-         !variant.empty() && variant != TrimAsSynonymParser(word);
+         !variant.empty() && !SameWords(variant, word);
 }
 
 }  // namespace typogen

@@ -131,8 +131,11 @@ JAVA_WHITESPACE = "\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2008\u2009\
 def mapped(variant, word):
     """Whether the synonym parsers read "variant => word" as written."""
     space = TRIMMED + JAVA_WHITESPACE
-    return (variant != "" and variant == variant.strip(space) and variant != word.strip(space)
-            and word.strip(space) != "")
+    def words(term):
+        # Not str.split(): Python counts the no-break spaces as white space, Java does not.
+        return [w for w in "".join(" " if c in space else c for c in term).split(" ") if w]
+    return (variant != "" and variant == variant.strip(space) and words(variant) != words(word)
+            and words(word) != [])
 
 
 def main():

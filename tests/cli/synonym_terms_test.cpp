@@ -71,6 +71,9 @@ TEST(SynonymTerms, MappingsKeptOnlyWhenReadAsWritten) {
       {"\xC2\xA0", "\xC2\xA0\xC2\xA0", true},  // no-break spaces are text to the parser
       {"\xE3\x80\x80" "Box", "X\xE3\x80\x80" "Box", false},  // the tokenizer reads "Box"
       {"a", "a\xE3\x80\x80", false},
+      {"X  Box", "X Box", false},  // the same two words to the tokenizer
+      {"X\xE3\x80\x80" "Box", "X Box", false},
+      {"X Bo", "X Box", true},
       {"X\xE3\x80\x80" "ox", "X\xE3\x80\x80" "Box", true},
   };
   for (const MappingCase& c : cases)
