@@ -1,5 +1,6 @@
 #include "typo/keyboard_xkb.h"
 
+#include <dlfcn.h>
 #include <xkbcommon/xkbcommon.h>
 #include <xkbcommon/xkbregistry.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -25,8 +27,49 @@ struct FreeContext {
 struct FreeKeymap {
   void operator()(xkb_keymap* k) const { xkb_keymap_unref(k); }
 };
+// libxkbregistry parses the layout list with libxml2, whose libraries cost every start of the
+// program some milliseconds to load; only the list needs it, so it is opened then.
+struct RegistryApi {
+  decltype(&rxkb_context_new) contextNew;
+  decltype(&rxkb_context_unref) contextUnref;
+  decltype(&rxkb_context_set_log_fn) setLogFn;
+  decltype(&rxkb_context_include_path_append_default) appendDefaultPath;
+  decltype(&rxkb_context_parse) parse;
+  decltype(&rxkb_layout_first) layoutFirst;
+  decltype(&rxkb_layout_next) layoutNext;
+  decltype(&rxkb_layout_get_name) layoutName;
+  decltype(&rxkb_layout_get_variant) layoutVariant;
+  decltype(&rxkb_layout_get_description) layoutDescription;
+};
+
+// The library's functions, or null where it cannot be loaded.
+const RegistryApi* RegistryLibrary() {
+  static const RegistryApi* const api = []() -> const RegistryApi* {
+    void* lib = ::dlopen("libxkbregistry.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static RegistryApi a;
+    bool ok = true;
+    const auto get = [&](auto& f, const char* name) {
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(lib, name));
+      ok = ok && f != nullptr;
+    };
+    get(a.contextNew, "rxkb_context_new");
+    get(a.contextUnref, "rxkb_context_unref");
+    get(a.setLogFn, "rxkb_context_set_log_fn");
+    get(a.appendDefaultPath, "rxkb_context_include_path_append_default");
+    get(a.parse, "rxkb_context_parse");
+    get(a.layoutFirst, "rxkb_layout_first");
+    get(a.layoutNext, "rxkb_layout_next");
+    get(a.layoutName, "rxkb_layout_get_name");
+    get(a.layoutVariant, "rxkb_layout_get_variant");
+    get(a.layoutDescription, "rxkb_layout_get_description");
+    return ok ? &a : nullptr;
+  }();
+  return api;
+}
+
 struct FreeRegistry {
-  void operator()(rxkb_context* c) const { rxkb_context_unref(c); }
+  void operator()(rxkb_context* c) const { RegistryLibrary()->contextUnref(c); }
 };
 using Registry = std::unique_ptr<rxkb_context, FreeRegistry>;
 
@@ -37,12 +80,13 @@ std::string Display(const LayoutName& n) {
 // The registry parsed from the default include paths (those libxkbcommon uses, XKB_CONFIG_ROOT
 // included), or null when the XKB data cannot be read.
 Registry OpenRegistry() {
-  Registry r(rxkb_context_new(static_cast<rxkb_context_flags>(RXKB_CONTEXT_NO_DEFAULT_INCLUDES |
-                                                              RXKB_CONTEXT_LOAD_EXOTIC_RULES)));
+  const RegistryApi* api = RegistryLibrary();
+  if (!api) return nullptr;
+  Registry r(api->contextNew(static_cast<rxkb_context_flags>(RXKB_CONTEXT_NO_DEFAULT_INCLUDES |
+                                                             RXKB_CONTEXT_LOAD_EXOTIC_RULES)));
   if (!r) return nullptr;
-  rxkb_context_set_log_fn(r.get(), QuietRegistry);
-  if (!rxkb_context_include_path_append_default(r.get()) || !rxkb_context_parse(r.get(), "evdev"))
-    return nullptr;
+  api->setLogFn(r.get(), QuietRegistry);
+  if (!api->appendDefaultPath(r.get()) || !api->parse(r.get(), "evdev")) return nullptr;
   return r;
 }
 
@@ -131,10 +175,11 @@ std::vector<KeyboardInfo> ListLayouts() {
   if (!registry) ThrowDataMissing({});
   std::vector<KeyboardInfo> list;
   std::unordered_set<std::string> seen;
-  for (rxkb_layout* l = rxkb_layout_first(registry.get()); l; l = rxkb_layout_next(l)) {
-    const char* variant = rxkb_layout_get_variant(l);
-    const char* description = rxkb_layout_get_description(l);
-    std::string name = Display({rxkb_layout_get_name(l), variant ? variant : ""});
+  const RegistryApi& api = *RegistryLibrary();
+  for (rxkb_layout* l = api.layoutFirst(registry.get()); l; l = api.layoutNext(l)) {
+    const char* variant = api.layoutVariant(l);
+    const char* description = api.layoutDescription(l);
+    std::string name = Display({api.layoutName(l), variant ? variant : ""});
     // The exotic rules repeat a few of the main ones.
     if (!seen.insert(name).second) continue;
     list.push_back({std::move(name), description ? description : ""});
