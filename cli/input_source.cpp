@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "cli/platform.h"
 
@@ -25,11 +25,13 @@ int OpenToRead(const std::string& name, std::string& error) {
 
 // Reads `fd` to its end, a block at a time; false, with the reason in `error`, when a read fails.
 bool ReadLoop(int fd, const BlockFn& block, std::string& error) {
-  std::vector<char> buf(std::size_t{1} << 20);
+  // Not zero-filled: a short input then touches only the pages it needs.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  const std::unique_ptr<char[]> buf(new char[kBlock]);
   for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    const ssize_t n = ::read(fd, buf.get(), kBlock);
     if (n > 0) {
-      block(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+      block(std::string_view(buf.get(), static_cast<std::size_t>(n)));
     } else if (n == 0) {
       return true;
     } else if (errno != EINTR) {
