@@ -45,7 +45,9 @@ std::uint64_t MemoLines::Length() const {
 
 char MemoLines::LastChar() const {
   const auto len = Length();
-  return len ? static_cast<char>(box_.SendScintilla(Sci::SCI_GETCHARAT, len - 1)) : '\0';
+  return len ? static_cast<char>(
+                   box_.SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(len - 1)))
+             : '\0';
 }
 
 std::size_t MemoLines::Count() const {
@@ -57,8 +59,8 @@ std::size_t MemoLines::Count() const {
 
 std::string MemoLines::Get(std::size_t i) const {
   if (i >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-  const long start = box_.SendScintilla(Sci::SCI_POSITIONFROMLINE, i);
-  const long end = box_.SendScintilla(Sci::SCI_GETLINEENDPOSITION, i);
+  const long start = box_.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(i));
+  const long end = box_.SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(i));
   std::string line(static_cast<std::size_t>(end - start) + 1, '\0');
   box_.SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, line.data());
   line.pop_back();
@@ -104,7 +106,8 @@ void MemoLines::AddBlock(std::string_view block, std::uint64_t lines) {
   (void)lines;
   if (block.empty()) return;
   StartChange();
-  if (Length() && !IsLineEnd(LastChar())) box_.SendScintilla(Sci::SCI_APPENDTEXT, 1UL, "\n");
+  if (Length() && !IsLineEnd(LastChar()))
+    box_.SendScintilla(Sci::SCI_APPENDTEXT, uintptr_t{1}, "\n");
   const auto before = Length();
   Reserve();
   box_.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(block.size()), block.data());
