@@ -7,6 +7,12 @@
 #include "MemoLines.h"
 #include "app_test.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -222,7 +228,14 @@ class MemoLinesTest : public QObject {
   }
 
   void defaultBudgetIsHalfThePhysicalMemory() {
+#ifdef _WIN32
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    QVERIFY(GlobalMemoryStatusEx(&status));
+    const std::uint64_t phys = status.ullTotalPhys;
+#else
     const std::uint64_t phys = std::uint64_t(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+#endif
     QCOMPARE(MemoLines::DefaultBudget(), phys / 2);
     QCOMPARE(lines->Budget(), phys / 2);
   }

@@ -3,6 +3,7 @@
 // Hunspell never changing an answer.
 #include "cli/drop_words.h"
 #include "cli/drop_words_sinks.h"
+#include "cli/platform.h"
 
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>
@@ -175,11 +176,13 @@ TEST(DropWordsTurkish, SameResultOnOneCoreAndOnSeveral) {
 TEST_F(DropWordsTest, FindsNamesInDicpathFirst) {
   File("tr_TR.aff", "SET UTF-8\n");
   File("tr_TR.dic", "0\n");
-  const auto folders = typogen::DictionaryFolders((":" + dir_.string() + "::/nowhere").c_str());
+  const char sep = typogen::kPathListSeparator;
+  const auto folders =
+      typogen::DictionaryFolders((sep + dir_.string() + sep + sep + "/nowhere").c_str());
   ASSERT_GE(folders.size(), 3u);
   EXPECT_EQ(folders[0], dir_.string());
   EXPECT_EQ(folders[1], "/nowhere");
-  EXPECT_EQ(folders[2], "/usr/share/hunspell");
+  EXPECT_EQ(folders[2], typogen::SystemDictionaryFolders().front());
   EXPECT_EQ(typogen::FindDictionary("tr_TR", folders).dic, (dir_ / "tr_TR.dic").string());
   // A path is taken as it is, with or without ".dic".
   for (const char* path : {"/x/y/de_DE", "/x/y/de_DE.dic", "de_DE.dic"}) {

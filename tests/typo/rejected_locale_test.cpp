@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/environment.h"
 #include "typo/dedupe.h"
 
 namespace typo {
@@ -18,11 +19,11 @@ TEST(RejectedLocale, SortsInTheRootOrder) {
 }
 
 TEST(RejectedLocale, RemoveDuplicatesOfABoxFallsBackToTheRootOrder) {
-  setenv("LC_ALL", std::string(300, 'a').c_str(), 1);
+  SetEnv("LC_ALL", std::string(300, 'a').c_str());
   MemoryLineList box;
   for (const char* line : {"zil", "Dal", "dal", "çay", "cam"}) box.Add(line);
   EXPECT_NO_THROW(RemoveDuplicates(box));
-  unsetenv("LC_ALL");
+  SetEnv("LC_ALL", nullptr);
   EXPECT_EQ(box.Lines(), (std::vector<std::string>{"cam", "çay", "Dal", "zil"}));
 }
 
