@@ -185,7 +185,11 @@ TEST_F(DropWordsTest, FindsNamesInDicpathFirst) {
   EXPECT_EQ(folders[2], typogen::SystemDictionaryFolders().front());
   EXPECT_EQ(typogen::FindDictionary("tr_TR", folders).dic, (dir_ / "tr_TR.dic").string());
   // A path is taken as it is, with or without ".dic".
-  for (const char* path : {"/x/y/de_DE", "/x/y/de_DE.dic", "de_DE.dic"}) {
+  std::vector<std::string> paths = {"/x/y/de_DE", "/x/y/de_DE.dic", "de_DE.dic"};
+#ifdef _WIN32
+  paths.push_back("C:\\x\\de_DE");  // Windows' own slashes
+#endif
+  for (const std::string& path : paths) {
     const DictionaryFiles f = typogen::FindDictionary(path, folders);
     EXPECT_TRUE(f.dic.ends_with("de_DE.dic") && f.aff.ends_with("de_DE.aff")) << path;
   }
