@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "cli/drop_words.h"
 #include "cli/input_decoder.h"
@@ -30,6 +31,7 @@ enum LongOption : int {
   kOptListKeyboards,
   kOptAscii,
   kOptInputEncoding,
+  kOptLettersOnly,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
@@ -47,6 +49,7 @@ const option kLongOptions[] = {
     {"list-keyboards", no_argument, nullptr, kOptListKeyboards},
     {"ascii", required_argument, nullptr, kOptAscii},
     {"input-encoding", required_argument, nullptr, kOptInputEncoding},
+    {"letters-only", no_argument, nullptr, kOptLettersOnly},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -128,8 +131,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
         options.removeDuplicates = true;
         break;
       case 'S':
-      case kOptBufferSize:
-      {
+      case kOptBufferSize: {
         const auto size = ParseBufferSize(optarg, typo::PhysicalMemory());
         if (!size) throw UsageError(Format(_("invalid buffer size '%s'"), optarg));
         // As sort does: the largest of several, and never below the floor.
@@ -179,6 +181,9 @@ Options ParseArguments(const std::vector<std::string>& args) {
         options.dropWords = optarg != nullptr ? optarg : std::string(kDefaultDictionary);
         options.bareDropWords = optarg == nullptr;
         break;
+      case kOptLettersOnly:
+        options.lettersOnly = true;
+        break;
       case kOptInputEncoding:
         if (*optarg == '\0')
           throw UsageError(_("option '--input-encoding=' needs an encoding after '='"));
@@ -196,12 +201,16 @@ Options ParseArguments(const std::vector<std::string>& args) {
   if (options.action == Options::Action::Dedupe && options.dropWords)
     throw UsageError(_("option '--drop-words' applies to typos, not to dedupe"));
   options.files.assign(argv.begin() + optind + 1, argv.begin() + argc);
+  // The keyboard's options are taken with any kind, as scripts give the same options to every
+  // kind they run; the kinds that strike no key read them not.
+  if (options.action == Options::Action::Dedupe)
+    for (const auto& [given, name] : {std::pair{options.keyboard.has_value(), "--keyboard"},
+                                      std::pair{options.lettersOnly, "--letters-only"}})
+      if (given) throw UsageError(Format(_("option '%s' applies to typos, not to dedupe"), name));
   // An option that no kind given reads is a mistake: say so rather than ignore it.
   const auto has = [&](typo::TypoKind kind) {
     return std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end();
   };
-  if (options.keyboard && !has(typo::TypoKind::WrongKey) && !has(typo::TypoKind::ExtraKey))
-    throw UsageError(_("option '--keyboard' applies to wrong-key and extra-key only"));
   if (options.asciiRules && !has(typo::TypoKind::Ascii))
     throw UsageError(_("option '--ascii' applies to the ascii kind only"));
   // dedupe's lines are not typos: they have no word, kind or position to write.

@@ -24,6 +24,7 @@ struct Options {
   std::optional<std::string> temporaryDirectory;  // -T: where sorted runs go when it is full
   std::optional<std::string> dropWords;           // --drop-words: the dictionary's name or path
   std::optional<std::string> keyboard;            // -k: wrong-key and extra-key's layout
+  bool lettersOnly = false;                       // --letters-only: keys typing letters for letters
   std::optional<typo::AsciiRules> asciiRules;     // --ascii: how ascii writes letters
   bool bareDropWords = false;                     // --drop-words given without "=DICT"
   std::optional<std::string> inputEncoding;       // --input-encoding: when the input is not UTF-8

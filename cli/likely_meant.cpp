@@ -86,4 +86,11 @@ std::string MissingFileHints(std::span<const typo::TypoKind> kinds,
   return hints;
 }
 
+std::string LikelyKeyboard(std::string_view asked, std::span<const std::string> names) {
+  const auto lower = [](char c) { return Upper(c) ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const std::string& name : names)
+    if (name != asked && std::ranges::equal(name, asked, {}, lower, lower)) return name;
+  return {};
+}
+
 }  // namespace typogen

@@ -20,4 +20,8 @@ std::string MissingFileHints(std::span<const typo::TypoKind> kinds,
                              std::span<const std::string> files, std::string_view missing,
                              bool bareDropWords, const char* dicpath);
 
+// The keyboard of `names` that `asked`, unknown, most likely meant: the one spelt the same in
+// other capitals ("TR" for "tr", "tr(F)" for "tr(f)"); empty when none is.
+std::string LikelyKeyboard(std::string_view asked, std::span<const std::string> names);
+
 }  // namespace typogen

@@ -1,5 +1,7 @@
 #include "cli/typogen_main.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -22,6 +25,7 @@
 #include "typo/keyboards.h"
 #include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
+#include "typo/utf8.h"
 
 namespace typogen {
 namespace {
@@ -42,12 +46,28 @@ std::string MissingKeyboardData() {
   return _("cannot read the XKB keyboard layouts (Debian package xkb-data)");
 }
 
-// The keyboard of -k, or the builtin table; an exit code with the message in `err` when there
-// is none of that name or the layouts cannot be read.
+// The layout a name the keyboard list lacks most likely meant, as a line under the error, or
+// nothing.
+std::string KeyboardHint(const std::string& name) {
+  std::vector<std::string> names;
+  try {
+    for (typo::KeyboardInfo& k : typo::ListKeyboards()) names.push_back(std::move(k.name));
+  } catch (const typo::KeyboardError&) {
+    return {};
+  }
+  const std::string meant = LikelyKeyboard(name, names);
+  if (meant.empty()) return {};
+  return "typogen: " + Format(_("did you mean '%s'?"), meant.c_str()) + "\n";
+}
+
+// The keyboard of -k, or the builtin table, with letters alone for letters when --letters-only
+// says so; an exit code with the message in `err` when there is none of that name or the
+// layouts cannot be read.
 int LoadKeyboard(const Options& options, std::optional<typo::NeighbourTable>& dic,
                  std::string& err) {
   try {
     dic.emplace(typo::MakeKeyboard(options.keyboard.value_or(std::string(typo::kBuiltinKeyboard))));
+    if (options.lettersOnly) dic.emplace(typo::LettersOnly(*dic));
     return kExitOk;
   } catch (const typo::KeyboardError& e) {
     switch (e.reason()) {
@@ -55,7 +75,7 @@ int LoadKeyboard(const Options& options, std::optional<typo::NeighbourTable>& di
         err += "typogen: " +
                Format(_("unknown keyboard layout '%s'; 'typogen --list-keyboards' lists them"),
                       e.name().c_str()) +
-               "\n";
+               "\n" + KeyboardHint(e.name());
         return kExitUsage;
       case typo::KeyboardError::Reason::NotAvailable:
         err += "typogen: " +
@@ -81,9 +101,43 @@ int ListKeyboards(typo::BlockSink& out, std::string& err) {
     return kExitNoInput;
   }
   std::string text;
-  for (const typo::KeyboardInfo& k : keyboards) text += k.name + '\t' + k.description + '\n';
+  for (const typo::KeyboardInfo& k : keyboards) {
+    // The builtin table's description is typogen's own, and in the user's language; XKB's are
+    // as the registry has them.
+    const bool builtin = k.name == typo::kBuiltinKeyboard;
+    text += k.name + '\t' + (builtin ? _(k.description.c_str()) : k.description) + '\n';
+  }
   WriteText(out, text);
   return kExitOk;
+}
+
+// What the library calls the builtin table, for the catalog: ListKeyboards translates it.
+[[maybe_unused]] constexpr const char* kBuiltinDescription =
+    N_("Turkish (Q), the window's own table (lower case only)");
+
+// Whether `text` holds a capital letter.
+bool HasCapitals(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = typo::CharLength(text, i);
+    if (u_isUUppercase(static_cast<UChar32>(typo::CharAt(text, i, len)))) return true;
+    i += len;
+  }
+  return false;
+}
+
+// The builtin table is the window's, lower case only: capitals get no keyboard typos from it. A
+// run that meets them says so once, and where to find them, and writes what the window writes.
+void WarnOfCapitals(const Options& options, std::string_view text, std::string& err) {
+  if (options.keyboard && *options.keyboard != typo::kBuiltinKeyboard) return;
+  const auto has = [&](typo::TypoKind kind) {
+    return std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end();
+  };
+  if (!has(typo::TypoKind::WrongKey) && !has(typo::TypoKind::ExtraKey)) return;
+  if (HasCapitals(text))
+    err += "typogen: " +
+           std::string(_("the builtin keyboard has no capitals, so wrong-key and extra-key leave "
+                         "capital letters as they are; '-k tr' gives them typos")) +
+           "\n";
 }
 
 // Joins the stages: input, generate (through the filter), sort or not, write.
@@ -125,6 +179,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
                               std::getenv("DICPATH"));
     return rc;
   }
+  WarnOfCapitals(options, text, err);
   std::unique_ptr<DropWords> filter;
   if (options.dropWords) {
     try {

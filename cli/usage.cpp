@@ -65,9 +65,13 @@ std::string Usage() {
   s +=
       _("  -k, --keyboard=LAYOUT    the keyboard of wrong-key and extra-key: an XKB layout with\n"
         "                           an optional variant (tr, tr(f), de, us...), whose keys'\n"
-        "                           places give the neighbours, capitals included; the\n"
-        "                           default, builtin, is the window's table (lower case only)\n"
+        "                           places give the neighbours, capitals included (those of\n"
+        "                           Caps Lock in a word in capitals); the default, builtin,\n"
+        "                           is the window's table (lower case only)\n"
         "      --list-keyboards     list the layouts -k takes, with their descriptions\n");
+  s +=
+      _("      --letters-only       for a letter, wrong-key and extra-key strike only keys that\n"
+        "                           type letters: no digit or sign in its place or beside it\n");
   s +=
       _("      --ascii=RULES        how ascii writes letters: latin (ä as a; the default) or\n"
         "                           de (ä as ae, ö as oe, ü as ue, ß as ss)\n");

@@ -80,7 +80,7 @@ _typogen()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
             --temporary-directory= --drop-words --drop-words= -k --keyboard= --list-keyboards
-            --ascii= --input-encoding= -h --help --version" -- "$cur"))
+            --letters-only --ascii= --input-encoding= -h --help --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

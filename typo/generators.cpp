@@ -92,11 +92,11 @@ OutputSize Generator::Measure(std::string_view s) const {
     }
     case TypoKind::WrongKey:
     case TypoKind::ExtraKey: {
-      const NeighbourTable& dic = Table(*this);
+      walk::WordTables tables(Table(*this));
       OutputSize size;
       for (std::size_t i = 0; i < s.size();) {
         const std::size_t len = CharLength(s, i);
-        if (const auto* e = dic.Find(CharAt(s, i, len))) {
+        if (const auto* e = tables.At(s, i).Find(CharAt(s, i, len))) {
           const std::uint64_t k = e->neighbours.size();
           if (kind == TypoKind::WrongKey)
             size += {k, k * (b - len + 1) + e->neighbourBytes};

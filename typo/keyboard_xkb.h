@@ -22,13 +22,13 @@ struct LayoutName {
 // (which keeps "tr,de" or "tr+de" from reaching XKB as two layouts). nullopt otherwise.
 std::optional<LayoutName> ParseLayoutName(std::string_view name);
 
-// The neighbour table of the layout `name` (ParseLayoutName's form) on the standard board.
-// Throws KeyboardError: Unknown for a name XKB cannot compile, DataMissing when the XKB data
-// cannot be read.
+// The neighbour table of the layout `name` (ParseLayoutName's form) on the standard board, with
+// its Caps Lock table. Throws KeyboardError: Unknown for a name XKB cannot compile or whose keys
+// type no letter, DataMissing when the XKB data cannot be read.
 NeighbourTable ReadLayout(std::string_view name);
 
-// Every layout and variant of the registry (the exotic ones included), in its order. Throws
-// KeyboardError (DataMissing).
+// Every layout and variant of the registry (the exotic ones included) whose symbols are there to
+// read, in its order. Throws KeyboardError (DataMissing).
 std::vector<KeyboardInfo> ListLayouts();
 
 }  // namespace typo::xkb

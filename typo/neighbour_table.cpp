@@ -1,8 +1,11 @@
 #include "typo/neighbour_table.h"
 
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <stdexcept>
+
+#include "typo/utf8.h"
 
 namespace typo {
 namespace {
@@ -55,6 +58,44 @@ const std::u32string& NeighbourTable::Items(char32_t key) const {
   const Entry* e = Find(key);
   if (!e) throw std::out_of_range("Item not found");
   return e->items;
+}
+
+void NeighbourTable::SetCapsLock(NeighbourTable table) {
+  capsLock_ = std::make_shared<const NeighbourTable>(std::move(table));
+}
+
+bool InCapitals(std::string_view word) {
+  int capitals = 0;
+  for (std::size_t i = 0; i < word.size();) {
+    const std::size_t len = CharLength(word, i);
+    const auto c = static_cast<UChar32>(CharAt(word, i, len));
+    i += len;
+    if (!u_hasBinaryProperty(c, UCHAR_CASED)) continue;
+    if (u_hasBinaryProperty(c, UCHAR_LOWERCASE) && u_toupper(c) != c) return false;
+    ++capitals;
+  }
+  return capitals >= 2;
+}
+
+bool IsLetter(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+NeighbourTable LettersOnly(const NeighbourTable& table) {
+  NeighbourTable letters;
+  std::u32string kept;
+  for (const NeighbourTable::Entry& e : table.Entries()) {
+    if (!IsLetter(e.key)) {
+      letters.Add(e.key, e.items);
+      continue;
+    }
+    kept.clear();
+    for (const char32_t m : e.items)
+      if (IsLetter(m)) kept += m;
+    if (!kept.empty()) letters.Add(e.key, kept);
+  }
+  if (const NeighbourTable* caps = table.CapsLock()) letters.SetCapsLock(LettersOnly(*caps));
+  return letters;
 }
 
 void FillTurkishQ(NeighbourTable& dic) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ class NeighbourTable {
     return FindBeyondDirect(key);
   }
 
+  // The table for the words written in capitals, which are typed with Caps Lock on rather than
+  // with Shift (InCapitals); null when this table serves them too, as the builtin one does.
+  const NeighbourTable* CapsLock() const noexcept { return capsLock_.get(); }
+  void SetCapsLock(NeighbourTable table);
+
  private:
   static constexpr char32_t kDirect = 0x180;  // covers ASCII, Latin-1 and the Turkish letters
   static constexpr unsigned kPageBits = 8;
@@ -56,7 +62,22 @@ class NeighbourTable {
   // in that page), whose slot holds the 1-based index into entries_. Only pages in use exist.
   std::vector<unsigned short> pageOf_;
   std::vector<Page> pages_;
+  std::shared_ptr<const NeighbourTable> capsLock_;
 };
+
+// Whether `word` is written in capitals: two letters or more that have a case, none of them a
+// small letter that has a capital (so "STRAßE" is, "A4" and "Kitap" are not: one capital alone
+// is typed with Shift).
+bool InCapitals(std::string_view word);
+
+// Letters for the keyboard kinds: Unicode's Alphabetic property (letters of every script, and
+// the vowel signs of the Indic ones, which have keys of their own).
+bool IsLetter(char32_t c);
+
+// `table` without the neighbours that are not letters of the keys that are (its Caps Lock table
+// likewise): a slip then never puts a digit or a sign where the word had a letter. Keys that are
+// no letters keep all theirs; an entry left with none goes.
+NeighbourTable LettersOnly(const NeighbourTable& table);
 
 // The 47 entries of the Turkish Q keyboard, in their fixed order: the window's table, lower case
 // only, irregularities included. typogen names it "builtin" (kBuiltinKeyboard in keyboards.h).

@@ -5,6 +5,8 @@
 // disagree; a caller that ignores the position and key pays nothing for them once inlined.
 #pragma once
 
+#include <unicode/uchar.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +17,41 @@
 #include "typo/utf8.h"
 
 namespace typo::walk {
+
+// The neighbour table of each character of a line, taken from left to right: the Caps Lock
+// table in a word written in capitals (InCapitals), where the keyboard has one, the table itself
+// everywhere else. Words are what lies between white space.
+class WordTables {
+ public:
+  explicit WordTables(const NeighbourTable& dic) : dic_(dic), caps_(dic.CapsLock()) {}
+
+  // The table for the character at `i`; `i` never decreases from one call to the next.
+  const NeighbourTable& At(std::string_view s, std::size_t i) {
+    if (!caps_) [[likely]]
+      return dic_;
+    if (i >= wordEnd_) {
+      std::size_t end = i;
+      while (end < s.size()) {
+        const std::size_t len = CharLength(s, end);
+        if (IsSpace(CharAt(s, end, len))) break;
+        end += len;
+      }
+      wordEnd_ = end == i ? i + CharLength(s, i) : end;
+      inCapitals_ = InCapitals(s.substr(i, end - i));
+    }
+    return inCapitals_ ? *caps_ : dic_;
+  }
+
+ private:
+  static bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || (c >= 0x80 && u_isUWhiteSpace(static_cast<UChar32>(c)));
+  }
+
+  const NeighbourTable& dic_;
+  const NeighbourTable* caps_;
+  std::size_t wordEnd_ = 0;
+  bool inCapitals_ = false;
+};
 
 // emit(position, key, pieces...) for every variant, in the generator's order. Inlined and given
 // `emit` by value, so that the loops compile as if written for their one caller.
@@ -58,11 +95,12 @@ template <class Emit>
 template <class Emit>
 [[gnu::always_inline]] inline void WrongKey(std::string_view s, const NeighbourTable& dic,
                                             Emit emit) {
+  WordTables tables(dic);
   std::size_t p = 0;
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t len = CharLength(s, i);
     ++p;
-    if (const auto* e = dic.Find(CharAt(s, i, len))) {
+    if (const auto* e = tables.At(s, i).Find(CharAt(s, i, len))) {
       const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
       for (const auto& m : e->neighbours) {
         const std::string_view key = m.utf8;
@@ -77,11 +115,12 @@ template <class Emit>
 template <class Emit>
 [[gnu::always_inline]] inline void ExtraKey(std::string_view s, const NeighbourTable& dic,
                                             Emit emit) {
+  WordTables tables(dic);
   std::size_t p = 0;
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t len = CharLength(s, i);
     ++p;
-    if (const auto* e = dic.Find(CharAt(s, i, len))) {
+    if (const auto* e = tables.At(s, i).Find(CharAt(s, i, len))) {
       const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
       const std::string_view before = s.substr(0, i), from = s.substr(i);
       for (const auto& m : e->neighbours) {

@@ -47,7 +47,7 @@ TEST_P(EncodedWords, GiveWhatTheirUtf8Gives) {
     ASSERT_EQ(expected.rc, 0) << expected.err;
     const Result r = RunTypogen(encoded);
     EXPECT_EQ(r.rc, 0) << verb[0] << ": " << r.err;
-    EXPECT_EQ(r.err, "") << verb[0];
+    EXPECT_EQ(r.err, expected.err) << verb[0];
     EXPECT_EQ(r.out, expected.out) << verb[0];
     // Standard input too, and the option before the verb.
     Args fromStdin = {"--input-encoding", c.encoding};

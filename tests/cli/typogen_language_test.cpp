@@ -14,6 +14,7 @@
 
 #include "cli/typogen_main.h"
 #include "temp_dir.h"
+#include "typo/keyboards.h"
 
 namespace {
 
@@ -110,9 +111,10 @@ TEST_F(TypogenLanguage, HelpFollowsTheLocale) {
           << r.out;
       EXPECT_NE(r.out.find("\nSeçenekler ("), std::string::npos) << shown;
       EXPECT_NE(r.out.find(", --remove-duplicates  sonucu sıralar"), std::string::npos) << shown;
-      EXPECT_TRUE(r.out.ends_with("\nHataları şu adrese bildirin: typogen@brisvane.org\n"
-                                  "Brisvane Typo Generator ana sayfası: "
-                                  "<https://brisvane.org/typo-generator>\n"))
+      EXPECT_TRUE(
+          r.out.ends_with("\nHataları şu adrese bildirin: typogen@brisvane.org\n"
+                          "Brisvane Typo Generator ana sayfası: "
+                          "<https://brisvane.org/typo-generator>\n"))
           << shown;
     } else {
       EXPECT_EQ(r.out, typogen::Usage()) << shown;  // the tests' own process speaks English
@@ -142,6 +144,28 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
     EXPECT_EQ(r.err,
               "typogen: " + c.problem + "\nDaha fazla bilgi için 'typogen --help' deneyin.\n");
   }
+}
+
+const std::string kCapitalsNote =
+    "typogen: yerleşik klavyede büyük harf yok, bu yüzden wrong-key ve extra-key büyük harflere "
+    "dokunmaz; '-k tr' onlara da yazım hatası verir\n";
+
+// Messages of the keyboards: the builtin table's description (the layouts' are XKB's), the
+// warning of capitals, the layout likely meant.
+TEST_F(TypogenLanguage, KeyboardsInTurkish) {
+  const Outcome list = Typogen(kTurkish, {"--list-keyboards"});
+  EXPECT_EQ(list.rc, 0) << list.err;
+  EXPECT_TRUE(list.out.starts_with(
+      "builtin\tTürkçe (Q), pencerenin kendi tablosu (yalnızca küçük harfler)\n"))
+      << list.out.substr(0, 100);
+  const std::string english = Typogen(kC, {"--list-keyboards"}).out;
+  EXPECT_EQ(english.substr(0, english.find('\n')),
+            "builtin\tTurkish (Q), the window's own table (lower case only)");
+  const Outcome capitals = Typogen(kTurkish, {"wrong-key"}, "ARÇELİK\n");
+  EXPECT_EQ(capitals.err, kCapitalsNote);
+  if (typo::XkbKeyboardsAvailable())
+    EXPECT_TRUE(Typogen(kTurkish, {"wrong-key", "-k", "TR"})
+                    .err.ends_with("\ntypogen: 'tr' mi demek istediniz?\n"));
 }
 
 // The system's own reason (strerror) comes in the same language, from the C library.
@@ -174,7 +198,8 @@ TEST_F(TypogenLanguage, OutputDoesNotChangeWithTheLanguage) {
     const Outcome turkish = Typogen(kTurkish, args, words);
     const Outcome english = Typogen({"LANG=tr_TR.UTF-8", "LC_MESSAGES=C"}, args, words);
     EXPECT_EQ(turkish.rc, 0);
-    EXPECT_EQ(turkish.err, "");
+    // combo's note of the capitals that the builtin table leaves alone, in Turkish.
+    EXPECT_EQ(turkish.err, args[0] == "combo" ? kCapitalsNote : "") << args[0];
     EXPECT_FALSE(turkish.out.empty());
     EXPECT_TRUE(turkish.out == english.out) << args[0];
   }
@@ -192,11 +217,12 @@ TEST_F(TypogenLanguage, VersionTranslatesTheLicenceOnly) {
   EXPECT_TRUE(english.out.starts_with(head)) << english.out;
   const Outcome turkish = Typogen(kTurkish, {"--version"});
   EXPECT_EQ(turkish.rc, 0);
-  EXPECT_EQ(turkish.out,
-            head +
-                "Lisans GPLv3+: GNU GPL sürüm 3 ya da sonrası <https://gnu.org/licenses/gpl.html>.\n"
-                "Bu özgür bir yazılımdır: değiştirmekte ve yeniden dağıtmakta özgürsünüz.\n"
-                "Yasaların izin verdiği ölçüde HİÇBİR GARANTİSİ YOKTUR.\n");
+  EXPECT_EQ(
+      turkish.out,
+      head +
+          "Lisans GPLv3+: GNU GPL sürüm 3 ya da sonrası <https://gnu.org/licenses/gpl.html>.\n"
+          "Bu özgür bir yazılımdır: değiştirmekte ve yeniden dağıtmakta özgürsünüz.\n"
+          "Yasaların izin verdiği ölçüde HİÇBİR GARANTİSİ YOKTUR.\n");
 }
 
 }  // namespace

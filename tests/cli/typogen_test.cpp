@@ -66,7 +66,10 @@ TEST_P(Verbs, WriteExactlyTheBoxText) {
   ScopedEnv lcAll("LC_ALL", "en_US.UTF-8");
   const Result r = RunTypogen(c.args, c.input);
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  // Nothing on standard error but the note of capitals that the builtin table leaves alone
+  // (TypogenKeyboard.TheBuiltinTableSaysOnceThatCapitalsGetNoTypos).
+  EXPECT_TRUE(r.err.empty() || r.err.starts_with("typogen: the builtin keyboard has no capitals"))
+      << r.err;
   EXPECT_EQ(r.out, c.expected);
 }
 
@@ -374,10 +377,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "option '--drop-words=' needs a dictionary after '='"},
         UsageCase{{"dedupe", "--drop-words"},
                   "option '--drop-words' applies to typos, not to dedupe"},
-        UsageCase{{"missing,doubled", "-k", "tr"},
-                  "option '--keyboard' applies to wrong-key and extra-key only"},
         UsageCase{{"dedupe", "--keyboard=tr"},
-                  "option '--keyboard' applies to wrong-key and extra-key only"},
+                  "option '--keyboard' applies to typos, not to dedupe"},
+        UsageCase{{"dedupe", "--letters-only"},
+                  "option '--letters-only' applies to typos, not to dedupe"},
         UsageCase{{"wrong-key", "-k"}, "option requires an argument -- 'k'"},
         UsageCase{{"wrong-key", "--keyboard="}, "empty keyboard layout"},
         UsageCase{{"ascii", "--ascii=fr"}, "invalid ascii rules 'fr' (latin or de)"},
@@ -435,11 +438,13 @@ TEST(Typogen, VersionAndHelpSayWhatGnuProgramsSay) {
             "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
             "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
-  EXPECT_TRUE(RunTypogen({"--help"}).out.ends_with(
-      "  kita => kitap, kitab\n"
-      "\n"
-      "Report bugs to: typogen@brisvane.org\n"
-      "Brisvane Typo Generator home page: <https://brisvane.org/typo-generator>\n"));
+  EXPECT_TRUE(
+      RunTypogen({"--help"})
+          .out.ends_with(
+              "  kita => kitap, kitab\n"
+              "\n"
+              "Report bugs to: typogen@brisvane.org\n"
+              "Brisvane Typo Generator home page: <https://brisvane.org/typo-generator>\n"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -92,6 +92,52 @@ TEST(Generators, MeasureGivesTheExactSizeOfTheOutput) {
     }
 }
 
+// A keyboard whose Caps Lock table differs from its Shift table: A has % beside it with Shift,
+// 5 with Caps Lock.
+const NeighbourTable& CapsDic() {
+  static const NeighbourTable dic = [] {
+    NeighbourTable shift;
+    shift.Add(U'a', U"q");
+    shift.Add(U'A', U"%Q");
+    shift.Add(U'B', U"V");
+    NeighbourTable caps;
+    caps.Add(U'A', U"5Q");
+    caps.Add(U'B', U"V");
+    shift.SetCapsLock(std::move(caps));
+    return shift;
+  }();
+  return dic;
+}
+
+TEST(Generators, WordsInCapitalsTakeTheCapsLockTable) {
+  using enum TypoKind;
+  const Case cases[] = {
+      {WrongKey, "AB", {"5B", "QB", "AV"}},
+      {WrongKey, "Ab", {"%b", "Qb"}},  // a capital alone is typed with Shift
+      {WrongKey, "A", {"%", "Q"}},
+      {WrongKey, "A4", {"%4", "Q4"}},
+      {WrongKey, "AB a", {"5B a", "QB a", "AV a", "AB q"}},
+      {WrongKey,
+       "Ab AB\tA",
+       {"%b AB\tA", "Qb AB\tA", "Ab 5B\tA", "Ab QB\tA", "Ab AV\tA", "Ab AB\t%", "Ab AB\tQ"}},
+      {WrongKey,
+       "AB\u00A0Ab",
+       {"5B\u00A0Ab", "QB\u00A0Ab", "AV\u00A0Ab", "AB\u00A0%b",
+        "AB\u00A0Qb"}},  // no-break space parts words too
+      {ExtraKey, "BA", {"BVA", "VBA", "BA5", "B5A", "BAQ", "BQA"}},
+      {ExtraKey, "bA", {"bA%", "b%A", "bAQ", "bQA"}},
+  };
+  for (const Case& c : cases) {
+    const Generator g{c.kind, &CapsDic()};
+    EXPECT_EQ(Variants(g, c.line), c.variants) << "line '" << c.line << "'";
+    StringSink sink;
+    VariantWriter out(sink);
+    g(c.line, out);
+    out.Flush();
+    EXPECT_EQ(g.Measure(c.line), (OutputSize{sink.count, sink.text.size()})) << c.line;
+  }
+}
+
 TEST(Generators, KeyboardKindsNeedATable) {
   StringSink sink;
   VariantWriter out(sink);
@@ -107,7 +153,8 @@ class BudgetList : public MemoryLineList {
   std::vector<std::pair<OutputSize, bool>> prepared;
   void Prepare(const OutputSize& incoming, bool replacing) override {
     prepared.emplace_back(incoming, replacing);
-    if (incoming.bytes > budget) throw std::runtime_error(OversizeMessage(incoming, incoming.bytes, "in the list"));
+    if (incoming.bytes > budget)
+      throw std::runtime_error(OversizeMessage(incoming, incoming.bytes, "in the list"));
   }
 };
 

@@ -7,6 +7,54 @@
 namespace typo {
 namespace {
 
+TEST(NeighbourTable, TellsWordsInCapitals) {
+  const struct {
+    const char* word;
+    bool capitals;
+  } cases[] = {
+      {"ŞOK", true},         {"TEKNOSA", true}, {"EREĞLİ", true}, {"TV", true},
+      {"İSTANBUL'DA", true}, {"A101", false},   {"A", false},     {"Ş", false},
+      {"3M", false},         {"Kitap", false},  {"KİTaP", false}, {"kitap", false},
+      {"", false},           {"12.500", false}, {"STRAßE", true}, {"ΑΘΗΝΑ", true},
+      {"МОСКВА", true},      {"Москва", false}, {"ŞOK,", true},   {"\xff\xfe", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InCapitals(c.word), c.capitals) << c.word;
+}
+
+TEST(NeighbourTable, LettersOnlyDropsTheKeysThatTypeNoLetterForALetter) {
+  NeighbourTable dic = MakeTurkishQ();
+  NeighbourTable caps;
+  caps.Add(U'İ', U"ĞÜŞ,.");
+  caps.Add(U',', U"İ.");
+  caps.Add(U'Ə', U"4%");  // left with none: the entry goes
+  dic.SetCapsLock(std::move(caps));
+  const NeighbourTable letters = LettersOnly(dic);
+  const struct {
+    char32_t key;
+    std::u32string neighbours;  // empty: no entry
+  } cases[] = {
+      {U'i', U"ışğü"},                                    // , and . go
+      {U'p', U"oğş"},                                     // 0 and * go
+      {U'q', U"w"},    {U'a', U"qwsz"}, {U'2', U"13qw"},  // digits and signs keep theirs
+      {U'.', U"çş"},   {U'"', U"1"},    {U'!', U"é'"},
+  };
+  for (const auto& c : cases) {
+    const auto* e = letters.Find(c.key);
+    ASSERT_NE(e, nullptr) << static_cast<std::uint32_t>(c.key);
+    EXPECT_TRUE(e->items == c.neighbours) << static_cast<std::uint32_t>(c.key);
+  }
+  EXPECT_EQ(letters.Count(), dic.Count());
+  ASSERT_NE(letters.CapsLock(), nullptr);
+  EXPECT_TRUE(letters.CapsLock()->Items(U'İ') == U"ĞÜŞ");
+  EXPECT_TRUE(letters.CapsLock()->Items(U',') == U"İ.");
+  EXPECT_FALSE(letters.CapsLock()->ContainsKey(U'Ə'));
+  EXPECT_EQ(LettersOnly(MakeTurkishQ()).CapsLock(), nullptr);
+  // Indic vowel signs have keys of their own and are letters.
+  EXPECT_TRUE(IsLetter(U'\u093E'));
+  EXPECT_FALSE(IsLetter(U'5'));
+  EXPECT_FALSE(IsLetter(U'<'));
+}
+
 TEST(NeighbourTable, HoldsTheTurkishQRowsInOrder) {
   const NeighbourTable dic = MakeTurkishQ();
   ASSERT_EQ(dic.Count(), 47u);
