@@ -153,7 +153,8 @@ char32_t CharacterIn(xkb_state* state, xkb_keycode_t key) {
 }
 
 // Whether a layout types a letter on a key of its main block: those that do not (pc, inet,
-// keypad, ...) are parts that layouts include, not layouts.
+// keypad, ...) are parts that layouts include, not layouts, unless the registry lists them
+// (Braille, APL: see Listed).
 bool TypesLetters(Board board, std::span<const KeyCharacters> keys) {
   const auto board_keys = BoardKeys(board);
   for (std::size_t i = 0; i < keys.size(); ++i)
@@ -184,6 +185,19 @@ bool HasSymbols(xkb_context* context, const std::string& layout) {
             std::filesystem::path(xkb_context_include_path_get(context, i)) / "symbols" / layout,
             error))
       return true;
+  }
+  return false;
+}
+
+// Whether the registry lists the layout `name`: one whose keys type no letter is a layout all
+// the same when it does (Braille, APL). Read only for those, as reading it takes a while.
+bool Listed(const LayoutName& name) {
+  const Registry registry = OpenRegistry();
+  if (!registry) return false;
+  const RegistryApi& api = *RegistryLibrary();
+  for (rxkb_layout* l = api.layoutFirst(registry.get()); l; l = api.layoutNext(l)) {
+    const char* variant = api.layoutVariant(l);
+    if (name.layout == api.layoutName(l) && name.variant == (variant ? variant : "")) return true;
   }
   return false;
 }
@@ -236,7 +250,7 @@ NeighbourTable ReadLayout(std::string_view text) {
   };
   const std::vector<KeyCharacters> iso = readOn(Board::Iso105, false);
   const Board board = ChooseBoard(iso);
-  if (!TypesLetters(Board::Iso105, iso))
+  if (!TypesLetters(Board::Iso105, iso) && !Listed(*name))
     throw KeyboardError(KeyboardError::Reason::Unknown, asked, "unknown keyboard layout");
   NeighbourTable table =
       NeighboursFromKeys(board, board == Board::Iso105 ? iso : readOn(board, false));

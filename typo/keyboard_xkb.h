@@ -23,8 +23,9 @@ struct LayoutName {
 std::optional<LayoutName> ParseLayoutName(std::string_view name);
 
 // The neighbour table of the layout `name` (ParseLayoutName's form) on the standard board, with
-// its Caps Lock table. Throws KeyboardError: Unknown for a name XKB cannot compile or whose keys
-// type no letter, DataMissing when the XKB data cannot be read.
+// its Caps Lock table. Throws KeyboardError: Unknown for a name XKB cannot compile, or whose keys
+// type no letter and that the registry does not list (pc, inet, ...), DataMissing when the XKB
+// data cannot be read.
 NeighbourTable ReadLayout(std::string_view name);
 
 // Every layout and variant of the registry (the exotic ones included) whose symbols are there to

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run_typogen.h"
 
@@ -265,16 +266,19 @@ TEST(TypogenKeyboard, ListsLayoutsWithTheirDescriptions) {
 
 TEST(TypogenKeyboard, TakesWhatItLists) {
   // Every layout and variant listed is one -k takes: every 40th of them (reading each takes
-  // some milliseconds).
+  // some milliseconds), and those listed whose keys type no letter.
   const Result list = RunTypogen({"--list-keyboards"});
+  std::vector<std::string> names = {"brai",        "brai(right_hand)", "apl",
+                                    "apl(dyalog)", "se(swl)",          "cz(typo)"};
   std::size_t n = 0;
-  for (std::size_t at = 0; at < list.out.size(); at = list.out.find('\n', at) + 1, ++n) {
-    if (n % 40 != 0) continue;
-    const std::string name = list.out.substr(at, list.out.find('\t', at) - at);
+  for (std::size_t at = 0; at < list.out.size(); at = list.out.find('\n', at) + 1, ++n)
+    if (n % 40 == 0) names.push_back(list.out.substr(at, list.out.find('\t', at) - at));
+  EXPECT_GT(n, 500u);
+  for (const std::string& name : names) {
+    EXPECT_NE(("\n" + list.out).find("\n" + name + "\t"), std::string::npos) << name;
     const Result r = RunTypogen({"wrong-key", "-k", name}, "a\n");
     EXPECT_EQ(r.rc, 0) << name << ": " << r.err;
   }
-  EXPECT_GT(n, 500u);
 }
 
 // The layouts are read where XKB_CONFIG_ROOT says, as libxkbcommon reads them.
