@@ -89,4 +89,20 @@ TEST(LikelyMeant, TypogenAddsTheHintToTheError) {
   EXPECT_EQ(RunTypogen({"combo", "--drop-words=tr_TR", "tr_TR"}).err, "typogen: tr_TR" + missing);
 }
 
+// A keyboard name in other capitals: the listed one spelt so. Nothing else is guessed.
+TEST(LikelyMeant, KeyboardInOtherCapitals) {
+  const std::vector<std::string> names = {"builtin", "tr", "tr(f)", "de", "de(T3)", "us"};
+  const struct {
+    const char* asked;
+    const char* meant;
+  } cases[] = {
+      {"TR", "tr"},         {"tr(F)", "tr(f)"},     {"TR(F)", "tr(f)"},
+      {"de(t3)", "de(T3)"}, {"Builtin", "builtin"}, {"tr", ""},
+      {"trf", ""},          {"tr(g)", ""},          {"", ""},
+      {"İr", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(typogen::LikelyKeyboard(c.asked, names), c.meant) << c.asked;
+}
+
 }  // namespace
