@@ -74,10 +74,10 @@ constexpr int kHunspellExtraWords = 5 + 1000;
 // Stems that tell whether Hunspell loaded the words.
 constexpr std::size_t kProbes = 8;
 
-// Whether the stem `word` of the .dic line `line` is one Hunspell accepts alone, once loaded: it
-// has no flags that could forbid that or ask for an affix, no morphological fields, and is no
-// number (which Hunspell accepts without a dictionary) and no longer than the longest word
-// Hunspell checks.
+// Whether the stem `word` of the .dic line `line` is sure to be accepted alone once Hunspell has
+// loaded the words: it has no flags (which could forbid it or ask for an affix) and no
+// morphological fields, is no number (Hunspell accepts those without a dictionary), and is
+// shorter than the longest word Hunspell checks.
 bool IsProbe(std::string_view line, std::string_view word) {
   return !word.empty() && word.size() < 100 && word == line &&
          word.find_first_of(" \t/") == std::string_view::npos && !word.ends_with('.') &&
@@ -93,12 +93,12 @@ WordAlphabet::WordAlphabet(const DictionaryFiles& files)
   const std::string aff = ReadDictionaryFile(files.aff);
 
   // Hunspell takes the first SET and calls any later one a second definition.
-  bool set = false;
+  bool sawSet = false;
   ForEachFileLine(aff, [&](std::string_view line) {
     const auto f = Fields(line);
-    if (!set && f.size() >= 2 && f[0] == "SET") {
+    if (!sawSet && f.size() >= 2 && f[0] == "SET") {
       encoding_ = std::string(f[1]);
-      set = true;
+      sawSet = true;
     }
   });
   const Decoder decoder(encoding_, files.aff);
