@@ -674,8 +674,9 @@ TEST_F(TypogenFiles, BrokenDictionaryExits66) {
   EXPECT_EQ(r.out, "alem\nklem\nkaem\nkalm\n");
 }
 
-// Hunspell says nothing when it cannot allocate the table the count asks for: it then holds no
-// word. Under an address space too small for that table, typogen stops before writing.
+// Hunspell 1.7.1 says nothing when it cannot allocate the table the count asks for: it then
+// holds no word (later versions throw, and typogen runs out of memory). Under an address space
+// too small for that table, typogen stops before writing.
 TEST_F(TypogenFiles, DictionaryHunspellLoadsEmptyExits66) {
   File("big.aff", "SET UTF-8\n");
   File("big.dic", "200000000\nkale\n");  // a table of 1.6 GB
@@ -685,9 +686,14 @@ TEST_F(TypogenFiles, DictionaryHunspellLoadsEmptyExits66) {
                           Path("err") + "'";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 66);
   EXPECT_EQ(Slurp(Path("out")), "");
-  EXPECT_EQ(Slurp(Path("err")), "typogen: Hunspell loaded no words from " + Path("big.dic") + "\n");
+  if (WEXITSTATUS(status) == 70) {
+    EXPECT_EQ(Slurp(Path("err")), "typogen: out of memory\n");
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 66);
+    EXPECT_EQ(Slurp(Path("err")),
+              "typogen: Hunspell loaded no words from " + Path("big.dic") + "\n");
+  }
 }
 
 TEST_F(TypogenFiles, BinaryPipesStandardInputToStandardOutput) {
