@@ -10,6 +10,7 @@
 #include "cli/drop_words.h"
 #include "cli/input_decoder.h"
 #include "cli/kinds.h"
+#include "cli/likely_meant.h"
 #include "cli/messages.h"
 #include "cli/sort_memory.h"
 #include "typo/big_buffer.h"
@@ -95,7 +96,7 @@ void ParseKindList(std::string_view list, Options& options) {
       throw UsageError(
           Format(_("'%s' cannot be combined with other kinds"), std::string(name).c_str()));
     const auto kind = KindByName(name);
-    if (!kind) throw UsageError(Format(_("unknown kind '%s'"), std::string(name).c_str()));
+    if (!kind) throw UsageError(UnknownKindMessage(name, list));
     for (const typo::TypoKind k : options.kinds)
       if (k == *kind)
         throw UsageError(Format(_("kind '%s' given twice"), std::string(name).c_str()));

@@ -15,8 +15,9 @@ namespace typogen {
 // Decodes text in the dictionary's encoding, one character at a time.
 class Decoder {
  public:
-  // Throws DictionaryError for an encoding ICU does not know.
-  explicit Decoder(const std::string& encoding);
+  // `encoding`: the SET name of the .aff file `aff`. Throws DictionaryError for a name Hunspell
+  // does not read as its encoding ("utf-8", "windows-1254": it would take ISO-8859-1).
+  Decoder(const std::string& encoding, const std::string& aff);
   bool utf8() const { return table_.empty(); }
 
   template <typename F>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/input_source.h"
 #include "cli/messages.h"
@@ -19,6 +21,41 @@ constexpr std::string_view kLanguagesByCountry[] = {"de", "en", "pt"};
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// What `name` likely meant, as "'--drop-words=tr_TR'" joined by commas: the dictionaries of
+// `folders` of that name in another case, or of that language ("tr": tr_TR); empty for none.
+std::string LikelyDictionaries(std::string_view name, const std::vector<std::string>& folders) {
+  const std::string lower = Lower(name);
+  std::vector<std::string> found;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+      const std::string file = it->path().filename().string();
+      if (!file.ends_with(".dic")) continue;
+      const std::string stem = file.substr(0, file.size() - 4);
+      const std::string lowerStem = Lower(stem);
+      const bool language = lowerStem.size() > lower.size() && lowerStem.starts_with(lower) &&
+                            (lowerStem[lower.size()] == '_' || lowerStem[lower.size()] == '-');
+      if ((lowerStem == lower || language) && IsRegularFile(it->path().string()) &&
+          IsRegularFile((it->path().parent_path() / (stem + ".aff")).string()))
+        found.push_back(stem);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::string joined;
+  for (const std::string& stem : found)
+    joined += (joined.empty() ? "'" : ", '") + ("--drop-words=" + stem) + "'";
+  return joined;
 }
 
 }  // namespace
@@ -44,17 +81,11 @@ std::vector<std::string> DictionaryFolders(const char* dicpath) {
 }
 
 std::string DebianPackageFor(std::string_view name) {
-  auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  };
   const std::size_t sep = std::min(name.find_first_of("_-"), name.size());
-  const std::string language = lower(name.substr(0, sep));
+  const std::string language = Lower(name.substr(0, sep));
   std::string_view rest = sep < name.size() ? name.substr(sep + 1) : std::string_view();
   const std::string country =
-      lower(rest.substr(0, std::min(rest.find_first_of("_-.@"), rest.size())));
+      Lower(rest.substr(0, std::min(rest.find_first_of("_-.@"), rest.size())));
   if (!country.empty() && std::find(std::begin(kLanguagesByCountry), std::end(kLanguagesByCountry),
                                     language) != std::end(kLanguagesByCountry))
     return "hunspell-" + language + "-" + country;
@@ -69,9 +100,15 @@ DictionaryFiles FindDictionary(std::string_view dict, const std::vector<std::str
 #else
   constexpr std::string_view kSlashes = "/";
 #endif
-  if (dict.find_first_of(kSlashes) != std::string_view::npos || dict.ends_with(".dic")) {
+  const bool path = dict.find_first_of(kSlashes) != std::string_view::npos;
+  if (path || dict.ends_with(".dic")) {
     std::string base(dict);
     if (base.ends_with(".dic")) base.resize(base.size() - 4);
+    // "tr_TR.dic" where there is no such file: the name of a dictionary, likely.
+    if (!path && !std::filesystem::exists(std::filesystem::path(dict)))
+      if (const std::string likely = LikelyDictionaries(base, folders); !likely.empty())
+        throw DictionaryError(Format(_("no dictionary file %s here; did you mean %s?"),
+                                     std::string(dict).c_str(), likely.c_str()));
     return {base + ".aff", base + ".dic"};
   }
   std::string where;
@@ -83,6 +120,11 @@ DictionaryFiles FindDictionary(std::string_view dict, const std::vector<std::str
     }
   }
   for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;
+  // A dictionary of that language, or in other capitals, is there: its package is installed.
+  if (const std::string likely = dict.empty() ? "" : LikelyDictionaries(dict, folders);
+      !likely.empty())
+    throw DictionaryError(Format(_("no Hunspell dictionary named '%s' in %s; did you mean %s?"),
+                                 std::string(dict).c_str(), where.c_str(), likely.c_str()));
   throw DictionaryError(Format(_("no Hunspell dictionary named '%s' in %s (DICPATH adds "
                                  "folders); the Debian package %s usually brings it"),
                                std::string(dict).c_str(), where.c_str(),

@@ -35,7 +35,9 @@ std::string DebianPackageFor(std::string_view name);
 
 // Finds `dict`: a path to a .dic file (anything holding a '/' or ending in ".dic"; ".dic" is
 // added when missing) with its .aff beside it, or a name looked up in `folders`. Throws
-// DictionaryError when it is not there. Whether the files can be read is seen when they are.
+// DictionaryError when it is not there, naming the dictionaries of `folders` it likely meant
+// ("tr" or "tr_TR.dic" where no such file is: tr_TR). Whether the files can be read is seen
+// when they are.
 DictionaryFiles FindDictionary(std::string_view dict, const std::vector<std::string>& folders);
 
 // The whole file `path` of a dictionary, without a byte order mark. Throws DictionaryError.

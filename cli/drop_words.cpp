@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cli/messages.h"
 #include "typo/line_list.h"
 #include "typo/worker_threads.h"
 
@@ -23,7 +24,14 @@ std::mutex& LoadMutex() {
 class DropWords::Checker {
  public:
   Checker(const DictionaryFiles& files, const WordAlphabet& alphabet)
-      : hunspell_(files.aff.c_str(), files.dic.c_str()), alphabet_(alphabet) {}
+      : hunspell_(files.aff.c_str(), files.dic.c_str()), alphabet_(alphabet) {
+    // Hunspell reports no failure to load (a table it cannot allocate, say): it then accepts
+    // no word, and every variant would pass as a typo.
+    const auto& probes = alphabet.probes();
+    if (!probes.empty() && std::none_of(probes.begin(), probes.end(),
+                                        [&](const std::string& w) { return hunspell_.spell(w); }))
+      throw DictionaryError(Format(_("Hunspell loaded no words from %s"), files.dic.c_str()));
+  }
   ~Checker() = default;
 
   bool IsWord(std::string_view variant) {
@@ -91,10 +99,9 @@ void DropWords::Work() {
     }
   }
   std::unique_lock lock(mutex_);
-  if (failure) {
-    if (!failure_) failure_ = failure;
-    workDone_.notify_all();
-  }
+  if (failure && !failure_) failure_ = failure;
+  if (checker) loaded_ = true;
+  workDone_.notify_all();
   while (checker) {
     workReady_.wait(lock, [&] { return stop_ || (!failure_ && next_ < batch_.size()); });
     if (stop_) break;
@@ -123,6 +130,12 @@ void DropWords::Work() {
   checker.reset();
 }
 
+void DropWords::WaitLoaded() {
+  std::unique_lock lock(mutex_);
+  workDone_.wait(lock, [&] { return loaded_ || failure_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
 void DropWords::Decide(std::span<const std::string_view> variants, std::uint8_t* keep) {
   if (variants.empty()) return;
   std::unique_lock lock(mutex_);
@@ -141,7 +154,9 @@ void DropWords::Decide(std::span<const std::string_view> variants, std::uint8_t*
 std::unique_ptr<DropWords> OpenDropWords(std::string_view dict, std::string_view inputText,
                                          std::uint64_t variants) {
   const DictionaryFiles files = FindDictionary(dict, DictionaryFolders(std::getenv("DICPATH")));
-  return std::make_unique<DropWords>(files, inputText, WorkersFor(variants));
+  auto filter = std::make_unique<DropWords>(files, inputText, WorkersFor(variants));
+  filter->WaitLoaded();
+  return filter;
 }
 
 unsigned WorkersFor(std::uint64_t variants) {

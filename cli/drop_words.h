@@ -38,6 +38,9 @@ class DropWords {
   DropWords(const DropWords&) = delete;
   DropWords& operator=(const DropWords&) = delete;
 
+  // Returns when a worker has loaded the dictionary; rethrows the failure of a load before.
+  void WaitLoaded();
+
   // keep[i] = whether variants[i] stays: false when it equals an input line or the dictionary
   // accepts it. Returns when every variant is decided; rethrows a worker's failure.
   void Decide(std::span<const std::string_view> variants, std::uint8_t* keep);
@@ -59,12 +62,14 @@ class DropWords {
   std::size_t next_ = 0;  // first variant of the batch nobody has claimed
   std::size_t done_ = 0;  // variants of the batch decided
   std::exception_ptr failure_;
+  bool loaded_ = false;  // a worker has its dictionary
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
 
 // --drop-words=DICT for `variants` checks: DICT found in DICPATH's folders, then the system's,
-// on as many workers as are worth their load. Throws DictionaryError.
+// on as many workers as are worth their load, once the first has loaded it. Throws
+// DictionaryError.
 std::unique_ptr<DropWords> OpenDropWords(std::string_view dict, std::string_view inputText,
                                          std::uint64_t variants);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace typogen {
 namespace {
@@ -13,7 +14,40 @@ namespace {
 // to stay in the cache.
 constexpr std::size_t kUnits = std::size_t{1} << 14;
 
+// A converter that stops at the bytes its encoding does not allow, rather than making them
+// U+FFFD; null when there is none.
+UConverter* OpenStopping(const char* encoding) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(encoding, &status);
+  if (U_FAILURE(status) || converter == nullptr) return nullptr;
+  ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) {
+    ucnv_close(converter);
+    return nullptr;
+  }
+  return converter;
+}
+
 }  // namespace
+
+bool InputDecoder::StartsWithUtf16Mark(std::string_view head) {
+  return head.starts_with("\xFE\xFF") ||
+         (head.starts_with("\xFF\xFE") && !head.starts_with(std::string_view("\xFF\xFE\0\0", 4)));
+}
+
+InputDecoder::ByteOrder InputDecoder::Utf16ByteOrder(std::string_view head) {
+  if (head.starts_with("\xFE\xFF")) return ByteOrder::Big;
+  if (head.starts_with("\xFF\xFE")) return ByteOrder::Little;
+  head = head.substr(0, kByteOrderBytes);
+  std::size_t zeroFirst = 0, zeroSecond = 0;  // of each pair of bytes
+  for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
+    zeroFirst += head[i] == '\0';
+    zeroSecond += head[i + 1] == '\0';
+  }
+  if (zeroSecond > zeroFirst) return ByteOrder::Little;
+  if (zeroFirst > zeroSecond || head.empty()) return ByteOrder::Big;
+  return ByteOrder::Unknown;
+}
 
 std::optional<InputDecoder> InputDecoder::Open(const std::string& encoding) {
   // ICU takes an empty name for the system's default converter: that is no name the user gave.
@@ -26,6 +60,9 @@ std::optional<InputDecoder> InputDecoder::Open(const std::string& encoding) {
   status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   if (U_FAILURE(status)) return std::nullopt;
+  // ICU reads UTF-16 without a byte order mark as big-endian; Windows writes it little-endian.
+  status = U_ZERO_ERROR;
+  decoder.byteOrderPerFile_ = std::string_view(ucnv_getName(converter, &status)) == "UTF-16";
   // One unit more in front, for a lead surrogate held from the units before.
   decoder.units_ = std::make_unique<char16_t[]>(kUnits + 1);
   decoder.utf8_ = std::make_unique<char[]>(3 * (kUnits + 1));
@@ -39,6 +76,23 @@ void InputDecoder::Restart() {
   afterCr_ = false;
   line_ = 1;
   errorBytes_.clear();
+  byteOrderKnown_ = false;
+  unknownByteOrder_ = false;
+  held_.clear();
+}
+
+bool InputDecoder::ChooseByteOrder() {
+  const ByteOrder order = Utf16ByteOrder(held_);
+  if (order == ByteOrder::Unknown) {
+    unknownByteOrder_ = true;
+    errorBytes_.clear();
+    return false;
+  }
+  UConverter* converter = OpenStopping(order == ByteOrder::Little ? "UTF-16LE" : "UTF-16BE");
+  if (converter == nullptr) throw std::bad_alloc();  // ICU has both: only memory can fail
+  converter_.reset(converter);
+  byteOrderKnown_ = true;
+  return true;
 }
 
 std::uint64_t InputDecoder::MostUtf8Bytes(std::uint64_t bytes) const {
@@ -50,6 +104,16 @@ std::uint64_t InputDecoder::MostUtf8Bytes(std::uint64_t bytes) const {
 }
 
 bool InputDecoder::Decode(std::string_view block, bool end, std::string& out) {
+  if (!byteOrderPerFile_ || byteOrderKnown_) return DecodeBytes(block, end, out);
+  held_ += block;
+  if (held_.size() < kByteOrderBytes && !end) return true;
+  if (!ChooseByteOrder()) return false;
+  const std::string held = std::move(held_);
+  held_.clear();
+  return DecodeBytes(held, end, out);
+}
+
+bool InputDecoder::DecodeBytes(std::string_view block, bool end, std::string& out) {
   const char* source = block.data();
   const char* const sourceEnd = source + block.size();
   for (;;) {

@@ -16,8 +16,19 @@ class InputDecoder {
  public:
   // A decoder for `encoding`, any name ICU's converters know (case, hyphens and underscores
   // ignored, as ICU does: "windows-1254", "ISO-8859-9", "utf-16le"); nothing for a name ICU does
-  // not know.
+  // not know. "utf-16" takes each file's byte order from Utf16ByteOrder.
   static std::optional<InputDecoder> Open(const std::string& encoding);
+
+  enum class ByteOrder { Little, Big, Unknown };
+  // How many bytes of a UTF-16 file tell its byte order.
+  static constexpr std::size_t kByteOrderBytes = 4096;
+  // The byte order of UTF-16 text starting with `head`: the byte order mark's; without one, the
+  // order in which more characters have a zero high byte (Latin letters, digits and every line
+  // break do), counting at most the first kByteOrderBytes; Unknown when neither has more. Empty
+  // text is big-endian, Unicode's order for UTF-16 without a mark.
+  static ByteOrder Utf16ByteOrder(std::string_view head);
+  // Whether `head` starts with a UTF-16 byte order mark (and not UTF-32's).
+  static bool StartsWithUtf16Mark(std::string_view head);
 
   // Starts a new file: no bytes held, line 1, a byte order mark allowed again.
   void Restart();
@@ -36,12 +47,19 @@ class InputDecoder {
   std::uint64_t errorLine() const { return line_; }
   // Those bytes, as hexadecimal ("0x00 0xD8"); empty when ICU gave a lone surrogate instead.
   const std::string& errorBytes() const { return errorBytes_; }
+  // Decode refused a "utf-16" file because its bytes show no byte order.
+  bool unknownByteOrder() const { return unknownByteOrder_; }
 
  private:
   struct Closer {
     void operator()(UConverter* c) const { ucnv_close(c); }
   };
   explicit InputDecoder(UConverter* converter) : converter_(converter) {}
+
+  // Decodes with the converter as it is (Decode, once the byte order is known).
+  bool DecodeBytes(std::string_view block, bool end, std::string& out);
+  // Opens the converter for the byte order `held_` shows; false when it shows none.
+  bool ChooseByteOrder();
 
   // Appends the `count` units ICU has just given to `out` as UTF-8, counting their line breaks
   // and dropping a byte order mark at the file's start; a lead surrogate at the end waits for its
@@ -58,6 +76,10 @@ class InputDecoder {
   bool afterCr_ = false;               // the last byte out was a CR: an LF next ends no line
   std::uint64_t line_ = 1;             // the line of the next byte out
   std::string errorBytes_;
+  bool byteOrderPerFile_ = false;  // "utf-16": each file's bytes give its byte order
+  bool byteOrderKnown_ = false;
+  bool unknownByteOrder_ = false;
+  std::string held_;  // a file's first bytes, until they tell its byte order
 };
 
 }  // namespace typogen

@@ -83,7 +83,10 @@ class FileStream {
   // The file's bytes are not what `decoder` can decode.
   void DecodingFailed(const InputDecoder& decoder, const std::string& encoding) {
     const std::string& bytes = decoder.errorBytes();
-    if (bytes.empty()) {
+    if (decoder.unknownByteOrder()) {
+      Fail(1, _("UTF-16 without a byte order mark, whose bytes show no byte order; give "
+                "--input-encoding=utf-16le or --input-encoding=utf-16be"));
+    } else if (bytes.empty()) {
       // TRANSLATORS: %s is the encoding's name as the user gave it (windows-1254).
       Fail(decoder.errorLine(), Format(_("invalid %s"), encoding.c_str()));
     } else {
@@ -149,27 +152,47 @@ int StreamInput(const std::vector<std::string>& files, const std::optional<std::
       return kExitUsage;
     }
   }
-  std::string decoded;  // one block's text, when it needs decoding
+  std::optional<InputDecoder> utf16;  // for the files that start with a UTF-16 byte order mark
+  std::string decoded;                // one block's text, when it needs decoding
   for (const std::string& name : files.empty() ? kStdinOnly : files) {
     FileStream file(name == "-" ? std::string(kStdinName) : name, longestLine, emit);
     if (decoder) decoder->Restart();
+    // Without --input-encoding a file is UTF-8, or UTF-16 when its first bytes are the mark.
+    InputDecoder* fileDecoder = decoder ? &*decoder : nullptr;
+    std::string fileEncoding = encoding.value_or("");
+    bool markSeen = decoder.has_value();
+    std::string head;  // the file's first bytes, until they tell whether the mark is there
+    std::uint64_t size = 0;
+    bool expected = false;
     // Text the file's next bytes give; false, with the message in the file, on bytes that are not.
     const auto block = [&](std::string_view bytes, bool end) {
-      if (!decoder) return file.Block(bytes, end);
+      if (!markSeen) {
+        if (!head.empty() || bytes.size() < 4) {
+          head += bytes;
+          if (head.size() < 4 && !end) return true;
+          bytes = head;
+        }
+        markSeen = true;
+        if (InputDecoder::StartsWithUtf16Mark(bytes)) {
+          if (!utf16) utf16 = InputDecoder::Open("UTF-16");
+          utf16->Restart();
+          fileDecoder = &*utf16;
+          fileEncoding = "UTF-16";
+        }
+      }
+      if (!std::exchange(expected, true) && size > 0)
+        expect(fileDecoder ? fileDecoder->MostUtf8Bytes(size) : size);
+      if (!fileDecoder) return file.Block(bytes, end);
       decoded.clear();
-      if (decoder->Decode(bytes, end, decoded)) return file.Block(decoded, end);
-      file.DecodingFailed(*decoder, *encoding);
+      if (fileDecoder->Decode(bytes, end, decoded)) return file.Block(decoded, end);
+      file.DecodingFailed(*fileDecoder, fileEncoding);
       return false;
     };
     bool failed = false;
     std::string error;
-    std::uint64_t size = 0;
-    bool first = true;
     const bool read = in.ReadBlocks(
         name,
         [&](std::string_view bytes) {
-          if (std::exchange(first, false) && size > 0)
-            expect(decoder ? decoder->MostUtf8Bytes(size) : size);
           if (!failed && !block(bytes, false)) failed = true;
         },
         size, error);

@@ -40,6 +40,12 @@ std::string_view KindHelp(typo::TypoKind kind) {
   return _(Info(kind).help);
 }
 
+std::vector<std::string_view> KindNames() {
+  std::vector<std::string_view> names;
+  for (const KindInfo& k : kKinds) names.push_back(k.name);
+  return names;
+}
+
 std::optional<typo::TypoKind> KindByName(std::string_view name) {
   for (const KindInfo& k : kKinds)
     if (k.name == name) return k.kind;

@@ -93,4 +93,92 @@ std::string LikelyKeyboard(std::string_view asked, std::span<const std::string> 
   return {};
 }
 
+namespace {
+
+// A kind's name as it is compared: lower case, without hyphens and underscores.
+std::string Folded(std::string_view name) {
+  std::string out;
+  for (const char c : name) {
+    if (c == '-' || c == '_') continue;
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+// Edits (a letter left out, added, replaced, or two neighbours exchanged) from `a` to `b`.
+std::size_t Edits(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The one name of `names` that `name` most likely meant: the same but for case, hyphens and
+// underscores ("Wrong_Key"), one begun or continued ("swap", "missing-letter"), or one or two
+// slips away ("mising"); empty when none, or more than one, is that close.
+std::string_view NearestName(std::string_view name, const std::vector<std::string_view>& names) {
+  const std::string given = Folded(name);
+  const auto only = [&](auto close) {
+    std::string_view found;
+    for (const std::string_view n : names) {
+      if (!close(Folded(n))) continue;
+      if (!found.empty()) return std::string_view();
+      found = n;
+    }
+    return found;
+  };
+  if (const auto same = only([&](const std::string& n) { return n == given; }); !same.empty())
+    return same;
+  if (given.size() >= 3)
+    if (const auto begun = only(
+            [&](const std::string& n) { return n.starts_with(given) || given.starts_with(n); });
+        !begun.empty())
+      return begun;
+  const std::size_t most = given.size() <= 4 ? 1 : 2;
+  std::size_t best = most + 1;
+  for (const std::string_view n : names) best = std::min(best, Edits(given, Folded(n)));
+  if (best > most) return {};
+  return only([&](const std::string& n) { return Edits(given, n) == best; });
+}
+
+// Whether the argument `arg` is rather a file: one that is there (a folder is none), or a path
+// or a file name with an extension (kinds hold no dot).
+bool NamesFile(std::string_view arg) {
+#ifdef _WIN32
+  constexpr std::string_view kPathChars = "/\\.";
+#else
+  constexpr std::string_view kPathChars = "/.";
+#endif
+  std::error_code error;
+  const auto status = std::filesystem::status(std::filesystem::path(arg), error);
+  return arg.find_first_of(kPathChars) != std::string_view::npos ||
+         (std::filesystem::exists(status) && !std::filesystem::is_directory(status));
+}
+
+}  // namespace
+
+std::string UnknownKindMessage(std::string_view name, std::string_view list) {
+  std::vector<std::string_view> names = KindNames();
+  names.insert(names.end(), {"combo", "dedupe"});
+  std::string all;
+  for (const std::string_view n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+  const std::string unknown(name);
+  if (name == list && NamesFile(name))
+    return Format(_("unknown kind '%s': the kind comes first, then the files: 'typogen KIND %s' "
+                    "(kinds: %s)"),
+                  unknown.c_str(), unknown.c_str(), all.c_str());
+  if (const std::string_view likely = NearestName(name, names); !likely.empty())
+    return Format(_("unknown kind '%s'; did you mean '%s'? (kinds: %s)"), unknown.c_str(),
+                  std::string(likely).c_str(), all.c_str());
+  return Format(_("unknown kind '%s' (kinds: %s)"), unknown.c_str(), all.c_str());
+}
+
 }  // namespace typogen

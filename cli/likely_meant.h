@@ -1,7 +1,7 @@
-// What the user most likely meant when a file named on typogen's command line does not exist:
-// the slips of a first hour, each answered by a line under the error. Kinds given as separate
-// words ("typogen missing swapped") and a dictionary after a bare --drop-words ("--drop-words
-// en_US") are both read as files.
+// What the user most likely meant when a file named on typogen's command line does not exist, or
+// its first argument is no kind: the slips of a first hour, each answered by the error. Kinds given
+// as separate words ("typogen missing swapped") and a dictionary after a bare --drop-words
+// ("--drop-words en_US") are both read as files.
 #pragma once
 
 #include <span>
@@ -23,5 +23,10 @@ std::string MissingFileHints(std::span<const typo::TypoKind> kinds,
 // The keyboard of `names` that `asked`, unknown, most likely meant: the one spelt the same in
 // other capitals ("TR" for "tr", "tr(F)" for "tr(f)"); empty when none is.
 std::string LikelyKeyboard(std::string_view asked, std::span<const std::string> names);
+
+// The message (one line, without "typogen: ") for `name`, a kind of the first argument `list`
+// that is no kind: the kind of a similar name ("mising": missing), or, when `list` is a file
+// ("brands.txt"), that the kind comes first; then the kinds there are.
+std::string UnknownKindMessage(std::string_view name, std::string_view list);
 
 }  // namespace typogen

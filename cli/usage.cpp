@@ -117,9 +117,9 @@ std::string Usage() {
   s += _("      --version            show the version and exit\n");
   s += "\n";
   s +=
-      _("FILEs are read in order (UTF-8 unless --input-encoding says otherwise; LF, CRLF or CR\n"
-        "line breaks); with none, or for \"-\", standard input. Sorting follows the locale of\n"
-        "LC_ALL, else LC_COLLATE, else LANG.\n");
+      _("FILEs are read in order (UTF-8, or UTF-16 after a byte order mark, unless\n"
+        "--input-encoding says otherwise; LF, CRLF or CR line breaks); with none, or for \"-\",\n"
+        "standard input. Sorting follows the locale of LC_ALL, else LC_COLLATE, else LANG.\n");
   s += "\n";
   s +=
       _("Exit status:\n"

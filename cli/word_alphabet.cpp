@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "cli/dictionary_encoding.h"
 #include "cli/messages.h"
@@ -68,6 +69,21 @@ bool IsNumberChar(std::uint32_t c) {
   return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-';
 }
 
+// The words Hunspell adds to the count for its table (5, and 1,000 of the user's).
+constexpr int kHunspellExtraWords = 5 + 1000;
+// Stems that tell whether Hunspell loaded the words.
+constexpr std::size_t kProbes = 8;
+
+// Whether the stem `word` of the .dic line `line` is sure to be accepted alone once Hunspell has
+// loaded the words: it has no flags (which could forbid it or ask for an affix) and no
+// morphological fields, is no number (Hunspell accepts those without a dictionary), and is
+// shorter than the longest word Hunspell checks.
+bool IsProbe(std::string_view line, std::string_view word) {
+  return !word.empty() && word.size() < 100 && word == line &&
+         word.find_first_of(" \t/") == std::string_view::npos && !word.ends_with('.') &&
+         !std::all_of(word.begin(), word.end(), [](char c) { return IsNumberChar(c); });
+}
+
 }  // namespace
 
 WordAlphabet::WordAlphabet(const DictionaryFiles& files)
@@ -76,33 +92,47 @@ WordAlphabet::WordAlphabet(const DictionaryFiles& files)
   const std::string dic = ReadDictionaryFile(files.dic);
   const std::string aff = ReadDictionaryFile(files.aff);
 
+  // Hunspell takes the first SET and calls any later one a second definition.
+  bool sawSet = false;
   ForEachFileLine(aff, [&](std::string_view line) {
     const auto f = Fields(line);
-    if (f.size() >= 2 && f[0] == "SET") encoding_ = std::string(f[1]);
+    if (!sawSet && f.size() >= 2 && f[0] == "SET") {
+      encoding_ = std::string(f[1]);
+      sawSet = true;
+    }
   });
-  const Decoder decoder(encoding_);
+  const Decoder decoder(encoding_, files.aff);
   std::vector<std::uint64_t> raw(kChars / 64);
   auto addAll = [&](std::vector<std::uint64_t>& set, std::string_view s) {
     decoder.ForEachChar(s, [&](std::uint32_t c) { Add(set, c); });
   };
 
-  // Stems: the first line is their count. When it is not a positive number Hunspell silently
-  // loads no word, and every variant would pass as a typo.
-  bool first = true, counted = false, stems = false;
+  // Stems: the first line is their count, which sizes Hunspell's table. When Hunspell refuses
+  // it, it silently loads no word, and every variant would pass as a typo. It reads the count
+  // with atoi, as here, and takes from 1 to what its table's size in bytes leaves in an int.
+  constexpr int kMostWords =
+      (std::numeric_limits<int>::max() - 1 - kHunspellExtraWords) / int{sizeof(void*)} - 1;
+  bool first = true, stems = false;
+  int count = 0;
   ForEachFileLine(dic, [&](std::string_view line) {
     if (first) {
-      counted = std::strtol(std::string(line).c_str(), nullptr, 10) > 0;
+      count = std::atoi(std::string(line).c_str());
       first = false;
       return;
     }
     const std::string word = DicWord(line);
     stems = stems || !word.empty();
     addAll(raw, word);
+    if (probes_.size() < kProbes && IsProbe(line, word)) probes_.push_back(word);
   });
-  if (!counted)
+  if (count <= 0)
     throw DictionaryError(
         Format(_("%s is no Hunspell dictionary: its first line is not the number of its words"),
                files.dic.c_str()));
+  if (count > kMostWords)
+    throw DictionaryError(Format(_("%s is no Hunspell dictionary: its first line counts more "
+                                   "words than Hunspell takes (%s at most)"),
+                                 files.dic.c_str(), std::to_string(kMostWords).c_str()));
   if (!stems)
     throw DictionaryError(
         Format(_("%s is no Hunspell dictionary: it holds no words"), files.dic.c_str()));
@@ -176,6 +206,7 @@ WordAlphabet::WordAlphabet(const DictionaryFiles& files)
   for (const char c : {'.', ',', '-', ' '}) Add(allowed_, static_cast<std::uint32_t>(c));
 
   if (!decoder.utf8()) encoder_ = decoder.Encoder();
+  if (!exact_) probes_.clear();  // Hunspell changes a word before it looks it up
 }
 
 bool WordAlphabet::MayBeWord(std::string_view word) const {

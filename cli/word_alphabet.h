@@ -19,8 +19,8 @@ namespace typogen {
 class WordAlphabet {
  public:
   // Reads both files, the .dic first; throws DictionaryError when one cannot be read, the .dic
-  // does not start with a positive word count or holds no word, or the encoding (SET) is
-  // unknown.
+  // does not start with a word count Hunspell takes or holds no word, or the encoding (SET) is
+  // not one Hunspell reads as such.
   explicit WordAlphabet(const DictionaryFiles& files);
 
   // False only when Hunspell cannot accept `word` (UTF-8): it holds a character outside the
@@ -30,6 +30,11 @@ class WordAlphabet {
   // `word` (UTF-8) in the dictionary's encoding, as Hunspell takes it; false when the encoding
   // lacks one of its characters (then it is no word of the dictionary).
   bool ToDictionaryEncoding(std::string_view word, std::string& out) const;
+
+  // A few stems of the .dic, in its encoding, that Hunspell accepts once it has loaded the
+  // words (when it accepts none, it loaded none); empty when the dictionary has none that are
+  // sure to be accepted.
+  const std::vector<std::string>& probes() const { return probes_; }
 
  private:
   bool Has(const std::vector<std::uint64_t>& set, std::uint32_t c) const {
@@ -46,6 +51,7 @@ class WordAlphabet {
   std::vector<std::string> breaks_;     // BREAK patterns, as written and without ^ and $
   bool exact_ = true;  // no IGNORE or ICONV: the word's characters reach the lookup unchanged
   std::unordered_map<std::uint32_t, char> encoder_;  // one-byte encodings only
+  std::vector<std::string> probes_;
 };
 
 }  // namespace typogen

@@ -4,6 +4,7 @@
 #include "cli/drop_words.h"
 #include "cli/drop_words_sinks.h"
 #include "cli/platform.h"
+#include "cli/word_alphabet.h"
 
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>
@@ -190,7 +191,8 @@ TEST_F(DropWordsTest, FindsNamesInDicpathFirst) {
   paths.push_back("C:\\x\\de_DE");  // Windows' own slashes
 #endif
   for (const std::string& path : paths) {
-    const DictionaryFiles f = typogen::FindDictionary(path, folders);
+    // Folders without a de_DE: a name-like path that is not there would be taken for its name.
+    const DictionaryFiles f = typogen::FindDictionary(path, {dir_.string()});
     EXPECT_TRUE(f.dic.ends_with("de_DE.dic") && f.aff.ends_with("de_DE.aff")) << path;
   }
 }
@@ -212,6 +214,96 @@ TEST_F(DropWordsTest, MissingDictionaryIsNamed) {
   } catch (const typogen::DictionaryError& e) {
     EXPECT_NE(std::string(e.what()).find(missing.dic), std::string::npos) << e.what();
   }
+}
+
+// A name that is not there, when the folders hold what it likely meant: the dictionary of its
+// language, the same in other capitals, or a .dic file's name without the file.
+TEST_F(DropWordsTest, MissingDictionaryNamesTheLikelyOne) {
+  for (const std::string name : {"tr_TR", "en_GB", "en_US", "xx"}) {
+    File(name + ".aff", "SET UTF-8\n");
+    File(name + ".dic", "1\nkitap\n");
+  }
+  File("de_DE.dic", "1\nkitap\n");  // no .aff: no dictionary
+  const std::string in = "no Hunspell dictionary named '%' in " + dir_.string() + "; ";
+  const std::string package = "no Hunspell dictionary named '%' in " + dir_.string() +
+                              " (DICPATH adds folders); the Debian package ";
+  struct Case {
+    std::string dict;
+    std::string message;  // '%' for the name
+  };
+  const Case cases[] = {
+      {"tr", in + "did you mean '--drop-words=tr_TR'?"},
+      {"TR_tr", in + "did you mean '--drop-words=tr_TR'?"},
+      {"en", in + "did you mean '--drop-words=en_GB', '--drop-words=en_US'?"},
+      {"tr_TR.dic", "no dictionary file tr_TR.dic here; did you mean '--drop-words=tr_TR'?"},
+      {"de", package + "hunspell-de usually brings it"},
+      {"x", package + "hunspell-x usually brings it"},
+  };
+  for (const Case& c : cases) {
+    std::string message = c.message;
+    if (const std::size_t at = message.find('%'); at != std::string::npos)
+      message.replace(at, 1, c.dict);
+    try {
+      typogen::FindDictionary(c.dict, {dir_.string()});
+      ADD_FAILURE() << c.dict << ": no error";
+    } catch (const typogen::DictionaryError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+}
+
+// Hunspell reads a dictionary as UTF-8 only for "SET UTF-8" as written, knows a list of one-byte
+// encodings by their letters and digits, and takes any other name for ISO-8859-1: a name it would
+// misread is refused, naming the .aff.
+TEST_F(DropWordsTest, EncodingsAreTakenAsHunspellTakesThem) {
+  const std::string dic = File("enc.dic", "1\nta\xFE\n").string();  // taş in ISO-8859-9
+  for (const std::string set : {"utf-8", "utf8", "Utf-8"}) {
+    const std::string aff = File("enc.aff", "SET " + set + "\n").string();
+    try {
+      const typogen::WordAlphabet alphabet({aff, dic});
+      ADD_FAILURE() << set << ": no error";
+    } catch (const typogen::DictionaryError& e) {
+      EXPECT_EQ(e.what(), aff + " says 'SET " + set +
+                              "': Hunspell reads a dictionary as UTF-8 only when it says 'SET "
+                              "UTF-8', in capitals");
+    }
+  }
+  for (const std::string set : {"windows-1254", "latin5", "ISO-8859-16"}) {
+    const std::string aff = File("enc.aff", "SET " + set + "\n").string();
+    try {
+      const typogen::WordAlphabet alphabet({aff, dic});
+      ADD_FAILURE() << set << ": no error";
+    } catch (const typogen::DictionaryError& e) {
+      EXPECT_EQ(e.what(), aff + " says 'SET " + set +
+                              "', an encoding Hunspell does not know (it would read the words as "
+                              "ISO-8859-1)");
+    }
+  }
+  // Any spelling of a name it knows; the first SET counts, as in Hunspell.
+  for (const std::string aff : {"SET ISO-8859-9\n", "SET iso8859_9\nSET UTF-8\n"}) {
+    DropWords filter({File("enc.aff", aff).string(), dic}, "", 1);
+    EXPECT_EQ(Keep(filter, {"taş", "TAŞ", "tas", "taş\xC3\xA7"}),
+              (std::vector<bool>{false, false, true, true}))
+        << aff;
+  }
+}
+
+// The stems that tell whether Hunspell loaded the words: ones it accepts alone, whatever the
+// affixes say.
+TEST_F(DropWordsTest, ProbesAreStemsHunspellAcceptsAlone) {
+  const std::string dic = File("p.dic",
+                               "9\nkitap/L\nkale\n1.990\nev\tpo:noun\nyol st:yol\n"
+                               "a\\/b\nvs.\nAnkara\n"
+                               "\n")
+                              .string();
+  const typogen::WordAlphabet plain({File("p.aff", "SET UTF-8\n").string(), dic});
+  EXPECT_EQ(plain.probes(), (std::vector<std::string>{"kale", "Ankara"}));
+  // Hunspell changes a word before it looks it up: no stem is sure to be found as written.
+  const typogen::WordAlphabet ignoring({File("i.aff", "SET UTF-8\nIGNORE a\n").string(), dic});
+  EXPECT_TRUE(ignoring.probes().empty());
+  DropWords filter({File("p.aff", "SET UTF-8\n").string(), dic}, "", 1);
+  filter.WaitLoaded();
+  EXPECT_EQ(Keep(filter, {"kale", "Ankara", "kitp"}), (std::vector<bool>{false, false, true}));
 }
 
 TEST(DropWordsPackages, DebianPackageOfEachName) {

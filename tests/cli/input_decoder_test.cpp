@@ -47,6 +47,7 @@ const std::string kUtf16LeWithBom =
            0x0A, 0,    0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0,    0x0A, 0});
 const std::string kUtf16Be = Bytes({0x01, 0x1F, 0x01, 0x31, 0x01, 0x30, 0x01, 0x5F, 0, 0x0A, 0xD8,
                                     0x3D, 0xDE, 0x00, 0, 0x0D, 0, 0x0A});
+const std::string kUtf16Le = kUtf16LeWithBom.substr(2);
 
 struct EncodingCase {
   std::string encoding;
@@ -73,9 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EncodingCase{"windows-1254", "\xF0\xFD\xDD\xFE\n", kTurkish},
         EncodingCase{"ISO-8859-9", "\xF0\xFD\xDD\xFE\n", kTurkish},
-        // UTF-16 takes its byte order from the BOM, and is big-endian without one.
+        // UTF-16 takes its byte order from the BOM, and without one from its bytes.
         EncodingCase{"utf-16", kUtf16LeWithBom, kTurkishEmoji},
         EncodingCase{"UTF-16", kUtf16Be, kTurkishEmoji},
+        EncodingCase{"utf-16", kUtf16Le, kTurkishEmoji},
+        EncodingCase{"utf16", "\xFE\xFF" + kUtf16Be, kTurkishEmoji},
         // The byte-order-specific names keep a BOM as text: it is dropped all the same.
         EncodingCase{"utf-16le", kUtf16LeWithBom, kTurkishEmoji},
         EncodingCase{"UTF-16BE", kUtf16Be, kTurkishEmoji},
@@ -150,6 +153,55 @@ TEST(InputDecoder, StartsEachFileAfresh) {
   std::string second;
   EXPECT_TRUE(d.Decode(Bytes({0xFF, 0xFE, 'b', 0}), true, second));
   EXPECT_EQ(second, "b");
+}
+
+TEST(InputDecoder, Utf16ByteOrderFromTheMarkOrTheZeroHighBytes) {
+  using Order = InputDecoder::ByteOrder;
+  struct Case {
+    std::string head;
+    Order order;
+  };
+  const std::string cjkLe = Bytes({0x2D, 0x4E, 0x87, 0x65});  // 中文, no zero byte
+  const Case cases[] = {
+      {Bytes({0xFF, 0xFE, 0, 'a'}), Order::Little},  // the mark outweighs the bytes
+      {Bytes({0xFE, 0xFF, 'a', 0}), Order::Big},
+      {Bytes({'k', 0, 'i', 0, 0x0D, 0, 0x0A, 0}), Order::Little},  // what Windows writes
+      {Bytes({0, 'k', 0, 'i', 0, 0x0A}), Order::Big},
+      {kUtf16Le, Order::Little},  // Turkish letters have a high byte of 1, line breaks of 0
+      {kUtf16Be, Order::Big},
+      {cjkLe + Bytes({0x0A, 0}), Order::Little},  // the line break tells
+      {cjkLe, Order::Unknown},
+      {Bytes({'a', 0, 0, 'a'}), Order::Unknown},
+      {"", Order::Big},
+      // Only the first bytes count.
+      {std::string(InputDecoder::kByteOrderBytes, 'x') + Bytes({'a', 0}), Order::Unknown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InputDecoder::Utf16ByteOrder(c.head), c.order) << testing::PrintToString(c.head);
+  EXPECT_TRUE(InputDecoder::StartsWithUtf16Mark(Bytes({0xFF, 0xFE, 'a', 0})));
+  EXPECT_TRUE(InputDecoder::StartsWithUtf16Mark(Bytes({0xFE, 0xFF})));
+  EXPECT_FALSE(InputDecoder::StartsWithUtf16Mark(Bytes({0xFF, 0xFE, 0, 0})));  // UTF-32's
+  EXPECT_FALSE(
+      InputDecoder::StartsWithUtf16Mark("\xEF\xBB\xBF"
+                                        "a"));
+}
+
+// A UTF-16 file whose bytes show no byte order is refused, whichever way its blocks fall; the
+// next file decides afresh.
+TEST(InputDecoder, RefusesUtf16OfUnknownByteOrder) {
+  InputDecoder d = Open("utf-16");
+  for (const std::size_t blockSize : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+    d.Restart();
+    const Decoded r = DecodeInBlocks(d, Bytes({0x2D, 0x4E, 0x87, 0x65}), blockSize);
+    EXPECT_FALSE(r.ok) << "blocks of " << blockSize;
+    EXPECT_TRUE(d.unknownByteOrder());
+    EXPECT_EQ(r.text, "");
+  }
+  d.Restart();
+  EXPECT_FALSE(d.unknownByteOrder());
+  const Decoded r = DecodeInBlocks(d, Bytes({0x2D, 0x4E, 0x0A, 0}), 1);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.text, "\xE4\xB8\xAD\n");  // U+4E2D
 }
 
 TEST(InputDecoder, KnowsOnlyTheNamesIcuKnows) {

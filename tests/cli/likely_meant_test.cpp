@@ -73,6 +73,40 @@ TEST_F(LikelyMeantTest, NoHintForAFileThatExists) {
   EXPECT_EQ(hints, "");
 }
 
+// An unknown kind: the kind of a similar name, or the kind before a file, then every kind.
+TEST_F(LikelyMeantTest, UnknownKindSaysWhatWasMeant) {
+  const std::string kinds =
+      " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, combo, dedupe)";
+  const std::string first = "': the kind comes first, then the files: 'typogen KIND ";
+  File("brands", "");
+  struct Case {
+    std::string name, list, message;
+  };
+  const Case cases[] = {
+      {"Missing", "Missing", "unknown kind 'Missing'; did you mean 'missing'?" + kinds},
+      {"EXTRA_KEY", "EXTRA_KEY", "unknown kind 'EXTRA_KEY'; did you mean 'extra-key'?" + kinds},
+      {"dubled", "dubled", "unknown kind 'dubled'; did you mean 'doubled'?" + kinds},
+      {"swpaped", "swpaped", "unknown kind 'swpaped'; did you mean 'swapped'?" + kinds},
+      {"missing-letter", "missing-letter",
+       "unknown kind 'missing-letter'; did you mean 'missing'?" + kinds},
+      {"dedup", "dedup", "unknown kind 'dedup'; did you mean 'dedupe'?" + kinds},
+      {"asci", "missing,asci", "unknown kind 'asci'; did you mean 'ascii'?" + kinds},
+      {"typo", "typo", "unknown kind 'typo'" + kinds},
+      {"mi", "mi", "unknown kind 'mi'" + kinds},  // too short to tell
+      {"brands.txt", "brands.txt", "unknown kind 'brands.txt" + first + "brands.txt'" + kinds},
+      {"lists/brands", "lists/brands",
+       "unknown kind 'lists/brands" + first + "lists/brands'" + kinds},
+      {"brands", "brands", "unknown kind 'brands" + first + "brands'" + kinds},  // it is there
+      // In a list, a kind: "brands.txt" is no file there.
+      {"brands.txt", "missing,brands.txt", "unknown kind 'brands.txt'" + kinds},
+  };
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  for (const Case& c : cases)
+    EXPECT_EQ(typogen::UnknownKindMessage(c.name, c.list), c.message) << c.list;
+  std::filesystem::current_path(cwd);
+}
+
 // Through typogen: the hint follows the error, and typogen still ends as for any missing file.
 TEST(LikelyMeant, TypogenAddsTheHintToTheError) {
   const std::string missing = ": No such file or directory\n";

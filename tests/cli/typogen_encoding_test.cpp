@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -69,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                            0,    'I',  0,   0x30, 0x01, 0x5F, 0x01, 0x0D, 0,    0x0A, 0})},
         EncodedFile{"utf-16", Bytes({0, 'a', 0x01, 0x1F, 0x01, 0x31, 0, 0x0D, 0, 0x0A,
                                      0, 'I', 0x01, 0x30, 0x01, 0x5F, 0, 0x0D, 0, 0x0A})},
+        // Without a byte order mark, as Windows tools write it: the zero high bytes tell.
+        EncodedFile{"utf-16", Bytes({'a', 0, 0x1F, 0x01, 0x31, 0x01, 0x0D, 0, 0x0A, 0,
+                                     'I', 0, 0x30, 0x01, 0x5F, 0x01, 0x0D, 0, 0x0A, 0})},
         EncodedFile{"UTF-16LE", Bytes({'a', 0, 0x1F, 0x01, 0x31, 0x01, 0x0D, 0, 'I', 0, 0x30, 0x01,
                                        0x5F, 0x01, 0x0D, 0})},
         EncodedFile{"utf-16be", Bytes({0xFE, 0xFF, 0, 'a', 0x01, 0x1F, 0x01, 0x31, 0, 0x0A, 0, 'I',
@@ -82,6 +86,71 @@ TEST_F(InputEncoding, ReadsEachFileInIt) {
   EXPECT_EQ(r.out, "a\nb\n");
 }
 
+// Hands standard input over a byte at a time, as a slow pipe may.
+class ByteByByteInput : public typogen::SystemInput {
+ public:
+  explicit ByteByByteInput(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool ReadBlocks(const std::string& name, const std::function<void(std::string_view)>& block,
+                  std::uint64_t& sizeHint, std::string& error) override {
+    if (name != "-") return SystemInput::ReadBlocks(name, block, sizeHint, error);
+    sizeHint = 0;
+    for (const char& c : bytes_) block(std::string_view(&c, 1));
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// A file that starts with a UTF-16 byte order mark is UTF-16 without the option, file by file.
+TEST_F(InputEncoding, Utf16ByteOrderMarkNeedsNoOption) {
+  const std::string utf8 = File("utf8.txt", kUtf8);
+  const std::string le = Bytes({0xFF, 0xFE, 'a', 0,    0x1F, 0x01, 0x31, 0x01, 0x0D, 0,    0x0A,
+                                0,    'I',  0,   0x30, 0x01, 0x5F, 0x01, 0x0D, 0,    0x0A, 0});
+  const std::string be = Bytes(
+      {0xFE, 0xFF, 0, 'a', 0x01, 0x1F, 0x01, 0x31, 0, 0x0A, 0, 'I', 1, 0x30, 0x01, 0x5F, 0, 0x0A});
+  const std::string leFile = File("le.txt", le), beFile = File("be.txt", be);
+  for (const Args& verb : {Args{"missing"}, Args{"dedupe"}, Args{"combo", "-u", "-f", "csv"}}) {
+    const auto with = [&](std::initializer_list<std::string> files) {
+      Args args = verb;
+      args.insert(args.end(), files);
+      return args;
+    };
+    const Result once = RunTypogen(with({utf8}));
+    ASSERT_EQ(once.rc, 0) << once.err;
+    const Result twice = RunTypogen(with({utf8, utf8}));
+    struct Case {
+      Args args;
+      std::string stdinBytes;
+      const Result& expected;
+    };
+    const Case cases[] = {
+        {with({leFile}), "", once},
+        {with({beFile}), "", once},
+        {with({leFile, utf8}), "", twice},  // and the next file is UTF-8 again
+        {with({"-"}), le, once},
+    };
+    for (const Case& c : cases) {
+      const Result r = RunTypogen(c.args, c.stdinBytes);
+      EXPECT_EQ(r.rc, 0) << c.args.back() << ": " << r.err;
+      EXPECT_EQ(r.out, c.expected.out) << c.args.back();
+    }
+    // The mark may come a byte at a time.
+    for (const std::string& bytes : {le, be, kUtf8, "\xEF\xBB\xBF" + kUtf8}) {
+      ByteByByteInput in(bytes);
+      typo::StringSink out;
+      std::string err;
+      EXPECT_EQ(typogen::TypogenMain(verb, in, out, err), 0) << err;
+      EXPECT_EQ(out.text, once.out) << testing::PrintToString(bytes);
+    }
+  }
+  // UTF-32's mark begins with UTF-16's: such a file is no UTF-16, and no UTF-8 either.
+  const std::string utf32 = File("utf32.txt", Bytes({0xFF, 0xFE, 0, 0, 'a', 0, 0, 0}));
+  const Result r = RunTypogen({"missing", utf32});
+  EXPECT_EQ(r.rc, 65);
+  EXPECT_TRUE(r.err.starts_with("typogen: " + utf32 + ":1: invalid UTF-8")) << r.err;
+}
+
 struct BadBytes {
   std::string encoding;
   std::string bytes;
@@ -92,7 +161,11 @@ class EncodingErrors : public InputEncoding, public ::testing::WithParamInterfac
 
 TEST_P(EncodingErrors, Exit65NamingFileAndLine) {
   const BadBytes& c = GetParam();
-  const std::string good = File("good.txt", "kitap\n");
+  // A file that is good in the encoding comes first: "kitap\n" (UTF-16 with its mark).
+  const bool utf16 = c.encoding == "utf-16" || c.encoding == "UTF-16";
+  const std::string good =
+      File("good.txt", utf16 ? Bytes({0xFF, 0xFE, 'k', 0, 'i', 0, 't', 0, 'a', 0, 'p', 0, 0x0A, 0})
+                             : "kitap\n");
   const std::string bad = File("bad.txt", c.bytes);
   for (const std::string verb : {"missing", "combo", "dedupe"}) {
     const Result r = RunTypogen({verb, "--input-encoding=" + c.encoding, good, bad});
@@ -108,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBytes{"utf-16le", Bytes({'a', 0, 0x0A, 0, 0x0A, 0, 0x00, 0xD8, 'b', 0}),
                                "3: invalid utf-16le: 0x00 0xD8"},
                       BadBytes{"UTF-16", Bytes({0xFF, 0xFE, 'a', 0, 0x0A, 0, 'b'}),
-                               "2: invalid UTF-16: 0x62"}));
+                               "2: invalid UTF-16: 0x62"},
+                      BadBytes{"utf-16", Bytes({0x2D, 0x4E, 0x87, 0x65}),  // no zero byte
+                               "1: UTF-16 without a byte order mark, whose bytes show no byte "
+                               "order; give --input-encoding=utf-16le or "
+                               "--input-encoding=utf-16be"}));
 
 TEST(InputEncodingOption, UnknownNameIsAUsageError) {
   for (const Args& args : {Args{"missing", "--input-encoding=klingon"},

@@ -128,7 +128,12 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
     std::string problem;
   };
   const Case cases[] = {
-      {{"typo"}, "bilinmeyen tür 'typo'"},
+      {{"typo"},
+       "bilinmeyen tür 'typo' (türler: missing, swapped, wrong-key, doubled, extra-key, ascii, "
+       "combo, dedupe)"},
+      {{"mising"},
+       "bilinmeyen tür 'mising'; 'missing' mi demek istediniz? (türler: missing, swapped, "
+       "wrong-key, doubled, extra-key, ascii, combo, dedupe)"},
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
       {{"missing", "-f", "xml"},

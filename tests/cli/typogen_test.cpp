@@ -338,6 +338,9 @@ struct UsageCase {
   std::string problem;
 };
 
+const std::string kKinds =
+    " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, combo, dedupe)";
+
 class BadArguments : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(BadArguments, Exit2WithOneLineAndAPointerToHelp) {
@@ -352,9 +355,16 @@ INSTANTIATE_TEST_SUITE_P(
     Typogen, BadArguments,
     ::testing::Values(
         UsageCase{{}, "no kind given"}, UsageCase{{"-u"}, "no kind given"},
-        UsageCase{{"typo"}, "unknown kind 'typo'"},
-        UsageCase{{"Missing", "x.txt"}, "unknown kind 'Missing'"},
-        UsageCase{{"missing,typo"}, "unknown kind 'typo'"},
+        UsageCase{{"typo"}, "unknown kind 'typo'" + kKinds},
+        UsageCase{{"Missing", "x.txt"}, "unknown kind 'Missing'; did you mean 'missing'?" + kKinds},
+        UsageCase{{"missing,typo"}, "unknown kind 'typo'" + kKinds},
+        UsageCase{{"mising"}, "unknown kind 'mising'; did you mean 'missing'?" + kKinds},
+        UsageCase{{"wrongkey"}, "unknown kind 'wrongkey'; did you mean 'wrong-key'?" + kKinds},
+        UsageCase{{"missing,swap"}, "unknown kind 'swap'; did you mean 'swapped'?" + kKinds},
+        UsageCase{{"brands.txt", "missing"},
+                  "unknown kind 'brands.txt': the kind comes first, then the files: 'typogen KIND "
+                  "brands.txt'" +
+                      kKinds},
         UsageCase{{"missing,wrong-key,missing"}, "kind 'missing' given twice"},
         UsageCase{{"missing,combo"}, "'combo' cannot be combined with other kinds"},
         UsageCase{{"dedupe,missing"}, "'dedupe' cannot be combined with other kinds"},
@@ -626,13 +636,18 @@ TEST_F(TypogenFiles, DropWordsWithoutItsDictionaryExits66) {
                        ": No such file or directory\n");
 }
 
-// Hunspell loads no word from a .dic whose first line is not a positive count, and takes what
-// it loads for a dictionary: every variant would pass.
+// Hunspell loads no word from a .dic whose first line is not a positive count or counts more
+// than its table can take, and takes what it loads for a dictionary: every variant would pass.
 TEST_F(TypogenFiles, BrokenDictionaryExits66) {
   const std::string notCounted =
       " is no Hunspell dictionary: its first line is not the number of its words\n";
   const std::string empty = " is no Hunspell dictionary: it holds no words\n";
+  const std::string tooMany =
+      " is no Hunspell dictionary: its first line counts more words than Hunspell takes "
+      "(268435329 at most)\n";
   const std::pair<std::string, std::string> cases[] = {
+      {"2000000000\nkale\n", tooMany},
+      {"268435330\nkale\n", tooMany},
       {"", notCounted},
       {"kitap\nkale\n", notCounted},
       {"0\nkale\n", notCounted},
@@ -660,6 +675,28 @@ TEST_F(TypogenFiles, BrokenDictionaryExits66) {
   const Result r = RunTypogen({"missing", "--drop-words=" + Path("broken.dic")}, "kalem\n");
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "alem\nklem\nkaem\nkalm\n");
+}
+
+// Hunspell 1.7.1 says nothing when it cannot allocate the table the count asks for: it then
+// holds no word (later versions throw, and typogen runs out of memory). Under an address space
+// too small for that table, typogen stops before writing.
+TEST_F(TypogenFiles, DictionaryHunspellLoadsEmptyExits66) {
+  File("big.aff", "SET UTF-8\n");
+  File("big.dic", "200000000\nkale\n");  // a table of 1.6 GB
+  const std::string cmd = "ulimit -v 1000000 && exec '" + std::string(TYPOGEN_BINARY) +
+                          "' missing --drop-words='" + Path("big.dic") + "' < '" +
+                          File("in.txt", "kalem\n").string() + "' > '" + Path("out") + "' 2> '" +
+                          Path("err") + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(Slurp(Path("out")), "");
+  if (WEXITSTATUS(status) == 70) {
+    EXPECT_EQ(Slurp(Path("err")), "typogen: out of memory\n");
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 66);
+    EXPECT_EQ(Slurp(Path("err")),
+              "typogen: Hunspell loaded no words from " + Path("big.dic") + "\n");
+  }
 }
 
 TEST_F(TypogenFiles, BinaryPipesStandardInputToStandardOutput) {
