@@ -30,10 +30,11 @@ enum LongOption : int {
   kOptListKeyboards,
   kOptAscii,
   kOptInputEncoding,
+  kOptOutput,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":uhf:S:T:k:";
+constexpr char kShortOptions[] = ":uhf:S:T:k:o:";
 
 const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
@@ -47,6 +48,7 @@ const option kLongOptions[] = {
     {"list-keyboards", no_argument, nullptr, kOptListKeyboards},
     {"ascii", required_argument, nullptr, kOptAscii},
     {"input-encoding", required_argument, nullptr, kOptInputEncoding},
+    {"output", required_argument, nullptr, kOptOutput},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -168,8 +170,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case kOptFormat: {
         const auto format = ParseOutputFormat(optarg);
         if (!format)
-          throw UsageError(
-              Format(_("invalid format '%s' (lines, csv, csv-excel, jsonl or synonyms)"), optarg));
+          throw UsageError(Format(
+              _("invalid format '%s' (lines, csv, csv-excel, jsonl, synonyms or xlsx)"), optarg));
         options.format = *format;
         break;
       }
@@ -178,6 +180,11 @@ Options ParseArguments(const std::vector<std::string>& args) {
           throw UsageError(_("option '--drop-words=' needs a dictionary after '='"));
         options.dropWords = optarg != nullptr ? optarg : std::string(kDefaultDictionary);
         options.bareDropWords = optarg == nullptr;
+        break;
+      case 'o':
+      case kOptOutput:
+        if (*optarg == '\0') throw UsageError(_("empty output file"));
+        options.output = optarg;
         break;
       case kOptInputEncoding:
         if (*optarg == '\0')
