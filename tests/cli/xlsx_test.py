@@ -3,8 +3,9 @@
 its own) converts the workbooks to CSV, which must give back every field of typogen's csv byte for
 byte, on words that a spreadsheet would otherwise take for numbers or formulas (0532, -5, =1+2),
 control characters, a NUL and text that looks like the file's own escapes (_x0041_). The files
-themselves hold a text cell for every field (no number, no formula); a sheet holds 1,048,576
-rows, its header included, and the records go on in the next.
+themselves hold a text cell for every field (no number, no formula); -u sorted in runs on files
+gives the workbook sorted in memory; a sheet holds 1,048,576 rows, its header included, and the
+records go on in the next.
 
 usage: xlsx_test.py TYPOGEN
 Exits 77 (skipped) without soffice (Debian package libreoffice-calc-nogui).
@@ -138,12 +139,32 @@ def check_sheets(folder):
               f"the second sheet holds {cells}")
 
 
+def sheet_xml(path):
+    with zipfile.ZipFile(path) as book:
+        return [book.read(name) for name in sheets(path)]
+
+
+def check_sorted_in_runs(folder):
+    """-u in a sort memory far smaller than the records (so they are sorted in runs on files and
+    merged) gives the workbook that sorting them in memory gives."""
+    letters = "abcçdefgğhıijklmnoöprsştuüvyz"
+    words = ("\n".join(a + b + c + "ar" for a in letters[:12] for b in letters for c in "aeıioöuü")
+             + "\n").encode()
+    records = typogen(["combo", "-u", "-f", "csv"], data=words)
+    check(len(records) > 4 << 20, f"the records take {len(records)} bytes, not more than -S 1M")
+    paths = [os.path.join(folder, name) for name in ("runs.xlsx", "memory.xlsx")]
+    typogen(["combo", "-u", "-S", "1M", "-T", folder, "-f", "xlsx", "-o", paths[0]], data=words)
+    typogen(["combo", "-u", "-S", "1G", "-f", "xlsx", "-o", paths[1]], data=words)
+    check(sheet_xml(paths[0]) == sheet_xml(paths[1]), "-u in runs gives another workbook")
+
+
 def main():
     if not shutil.which("soffice"):
         print("soffice is not installed")
         return 77
     with tempfile.TemporaryDirectory() as folder:
         compare_runs(folder)
+        check_sorted_in_runs(folder)
         check_sheets(folder)
     print(f"xlsx read back through LibreOffice for {len(RUNS)} runs")
     return 0
