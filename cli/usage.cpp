@@ -129,7 +129,7 @@ std::string Usage() {
         "   0  success\n"
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8 (or not valid in its --input-encoding), or has\n"
-        "      a line too long to sort\n"
+        "      a line too long to sort, or a field too long for a cell of xlsx\n"
         "  66  an input file, the dictionary or the keyboard layouts are missing or\n"
         "      unreadable, or the dictionary is broken\n"
         "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
