@@ -11,19 +11,20 @@ CONFIGURE := ./scripts/configure
 # typogen and the library; with the window, what building and running it needs.
 # gettext compiles typogen's message catalogs; Qt's LinguistTools the window's own, and Qt's and
 # QScintilla's catalogs translate the window's platform texts. libxkbcommon reads the keyboard
-# layouts of xkb-data, libxkbregistry lists them.
+# layouts of xkb-data, libxkbregistry lists them. libxlsxwriter writes -f xlsx.
 CORE_DEPS    := build-essential cmake ninja-build pkg-config libicu-dev libhunspell-dev gettext \
-                libxkbcommon-dev libxkbregistry-dev xkb-data
+                libxkbcommon-dev libxkbregistry-dev xkb-data libxlsxwriter-dev
 APP_DEPS     := $(CORE_DEPS) qt6-base-dev libgl-dev libqscintilla2-qt6-dev fonts-liberation \
                 fonts-wine qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
                 libqscintilla2-qt6-l10n
 # The tests, and the checkers and tools some of them run (the Debian package test among them).
 # locales and libc-l10n: the tr_TR.UTF-8 locale and the C library's Turkish messages, under
 # which the tests check typogen's Turkish. libseccomp-dev: a test program refuses unnamed files
-# (O_TMPFILE) to itself, as some file systems do.
+# (O_TMPFILE) to itself, as some file systems do. libreoffice-calc-nogui: LibreOffice opens
+# the workbooks of -f xlsx.
 TEST_DEPS    := libgtest-dev libgmock-dev desktop-file-utils appstream binutils-mingw-w64-i686 \
                 man-db dpkg-dev file python3 bash-completion locales libc-l10n \
-                hunspell-tr libseccomp-dev
+                hunspell-tr libseccomp-dev libreoffice-calc-nogui
 # The Debian package and its lint.
 PACKAGE_DEPS := dpkg-dev file lintian
 
@@ -178,9 +179,9 @@ WINDOWS_DEPS  := g++-mingw-w64-x86-64-posix mingw-w64-tools nsis wine wine64 zip
                  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools \
                  qt6-translations-l10n libicu-dev libqscintilla2-qt6-dev libhunspell-dev \
                  gettext gettext-base googletest hunspell-tr dpkg-dev cmake ninja-build make \
-                 perl python3 pkg-config
+                 perl python3 pkg-config libxlsxwriter-dev libz-mingw-w64-dev
 # Running the cross-built tests and programs: Wine, and a display for the window's.
-WINDOWS_TEST_DEPS := $(WINDOWS_DEPS) xvfb xauth
+WINDOWS_TEST_DEPS := $(WINDOWS_DEPS) xvfb xauth unzip
 
 .PHONY: windows windows-libs test-windows
 

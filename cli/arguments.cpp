@@ -33,10 +33,11 @@ enum LongOption : int {
   kOptAscii,
   kOptInputEncoding,
   kOptLettersOnly,
+  kOptOutput,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
-constexpr char kShortOptions[] = ":uhf:S:T:k:";
+constexpr char kShortOptions[] = ":uhf:S:T:k:o:";
 
 const option kLongOptions[] = {
     {"remove-duplicates", no_argument, nullptr, kOptRemoveDuplicates},
@@ -51,6 +52,7 @@ const option kLongOptions[] = {
     {"ascii", required_argument, nullptr, kOptAscii},
     {"input-encoding", required_argument, nullptr, kOptInputEncoding},
     {"letters-only", no_argument, nullptr, kOptLettersOnly},
+    {"output", required_argument, nullptr, kOptOutput},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -171,8 +173,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case kOptFormat: {
         const auto format = ParseOutputFormat(optarg);
         if (!format)
-          throw UsageError(
-              Format(_("invalid format '%s' (lines, csv, csv-excel, jsonl or synonyms)"), optarg));
+          throw UsageError(Format(
+              _("invalid format '%s' (lines, csv, csv-excel, jsonl, synonyms or xlsx)"), optarg));
         options.format = *format;
         break;
       }
@@ -184,6 +186,11 @@ Options ParseArguments(const std::vector<std::string>& args) {
         break;
       case kOptLettersOnly:
         options.lettersOnly = true;
+        break;
+      case 'o':
+      case kOptOutput:
+        if (*optarg == '\0') throw UsageError(_("empty output file"));
+        options.output = optarg;
         break;
       case kOptInputEncoding:
         if (*optarg == '\0')

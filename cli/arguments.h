@@ -28,6 +28,7 @@ struct Options {
   std::optional<typo::AsciiRules> asciiRules;     // --ascii: how ascii writes letters
   bool bareDropWords = false;                     // --drop-words given without "=DICT"
   std::optional<std::string> inputEncoding;       // --input-encoding: when the input is not UTF-8
+  std::optional<std::string> output;              // -o: the file to write instead of stdout
 };
 
 // A command line that cannot be run; what() is the one-line problem, without the program name.

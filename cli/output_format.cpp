@@ -67,6 +67,12 @@ void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds, const K
       writer.Finish();
       return;
     }
+    case OutputFormat::Xlsx: {
+      RecordWriter<XlsxFields> writer(out);
+      GenerateRecords(kinds, data, text, filter, writer);
+      writer.Finish();
+      return;
+    }
     case OutputFormat::Synonyms: {
       const typo::OutputSize size = Measure(kinds, data, text);
       CheckMemory(size, SynonymMap::kBytesPerVariant);

@@ -13,16 +13,17 @@
 #include "cli/drop_words.h"
 #include "cli/generate_variants.h"
 #include "cli/record_formats.h"
+#include "cli/xlsx_output.h"
 #include "typo/annotated_variants.h"
 #include "typo/variant_writer.h"
 
 namespace typogen {
 
-enum class OutputFormat { Lines, Csv, CsvExcel, Jsonl, Synonyms };
+enum class OutputFormat { Lines, Csv, CsvExcel, Jsonl, Synonyms, Xlsx };
 
 // The names users give, in the order the help lists them.
-inline constexpr std::string_view kFormatNames[] = {"lines", "csv", "csv-excel", "jsonl",
-                                                    "synonyms"};
+inline constexpr std::string_view kFormatNames[] = {"lines", "csv",      "csv-excel",
+                                                    "jsonl", "synonyms", "xlsx"};
 std::optional<OutputFormat> ParseOutputFormat(std::string_view name);
 std::string_view FormatName(OutputFormat format);
 
@@ -50,7 +51,8 @@ class RecordWriter final : public typo::AnnotatedSink {
 };
 
 // Every variant of `kinds` over `text` (LF-terminated lines), stage by stage, in `format`. lines,
-// csv, csv-excel and jsonl stream in blocks; synonyms holds the map of distinct variants to
+// csv, csv-excel, jsonl and xlsx (its records as XlsxFields, for a Workbook) stream in blocks;
+// synonyms holds the map of distinct variants to
 // their words until the end (about 50 bytes a distinct variant besides its text). Throws
 // std::runtime_error, before writing anything, when that map needs more memory than half the
 // machine has. With a `filter`, only the variants it keeps.

@@ -21,6 +21,23 @@ inline bool CsvNeedsQuotes(std::string_view s, char separator) {
   return false;
 }
 
+// Whether a spreadsheet would take a field starting so for a formula (OWASP's list for CSV
+// injection): =, +, -, @, tab and CR.
+inline bool StartsFormula(std::string_view s) {
+  if (s.empty()) return false;
+  switch (s.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
 inline bool JsonNeedsEscapes(std::string_view s) {
   for (const char c : s)
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return true;
@@ -32,9 +49,11 @@ inline char* PutBytes(char* p, std::string_view s) {
   return p + s.size();
 }
 
-// A quoted CSV field: at most 2 * size + 2 bytes.
-inline char* PutQuotedCsv(char* p, std::string_view s) {
+// A quoted CSV field: at most 2 * size + 3 bytes. With `textMark`, a single quote first inside the
+// quotes, which keeps a field that starts like a formula text in a spreadsheet, as OWASP advises.
+inline char* PutQuotedCsv(char* p, std::string_view s, bool textMark = false) {
   *p++ = '"';
+  if (textMark) *p++ = '\'';
   for (const char c : s) {
     if (c == '"') *p++ = '"';
     *p++ = c;
@@ -43,8 +62,15 @@ inline char* PutQuotedCsv(char* p, std::string_view s) {
   return p;
 }
 
-// A text field: the empty text quoted, so that it is not taken for a missing value.
+// Whether the Excel dialect (';' between fields) marks a field that starts like a formula.
+constexpr bool MarksFormulas(char separator) {
+  return separator == ';';
+}
+
+// A text field: the empty text quoted, so that it is not taken for a missing value; in the Excel
+// dialect, one that starts like a formula with its text mark.
 inline char* PutCsvField(char* p, std::string_view s, char separator) {
+  if (MarksFormulas(separator) && StartsFormula(s)) return PutQuotedCsv(p, s, true);
   return s.empty() || CsvNeedsQuotes(s, separator) ? PutQuotedCsv(p, s) : PutBytes(p, s);
 }
 
@@ -88,10 +114,11 @@ inline char* PutJsonChars(char* p, std::string_view s) {
 
 // CSV: quoted when it holds the separator, a double quote, CR or LF, with its quotes doubled;
 // the empty text as "", since an empty field without quotes means no value at all (the key of
-// a kind that strikes none), as PostgreSQL's COPY reads it.
+// a kind that strikes none), as PostgreSQL's COPY reads it. With ';' (the Excel dialect), a
+// field that starts like a formula is quoted after a single quote.
 inline void AppendCsvField(std::string& out, std::string_view field, char separator = ',') {
   const std::size_t old = out.size();
-  out.resize(old + 2 * field.size() + 2);
+  out.resize(old + 2 * field.size() + 3);
   out.resize(
       static_cast<std::size_t>(PutCsvField(out.data() + old, field, separator) - out.data()));
 }
@@ -111,13 +138,47 @@ inline char* PutNumber(char* p, std::size_t n) {
   return std::to_chars(p, p + 20, n).ptr;
 }
 
+// Whether every character of a variant of `kind` is the word's or the key's. ascii writes
+// characters of its own (ʺ as ", ß as ss), which the word did not hold.
+constexpr bool TakesOnlyWordAndKey(typo::TypoKind kind) {
+  switch (kind) {
+    case typo::TypoKind::MissingLetter:
+    case typo::TypoKind::SwappedLetter:
+    case typo::TypoKind::WrongKey:
+    case typo::TypoKind::DoubledLetter:
+    case typo::TypoKind::ExtraKey:
+      return true;
+    case typo::TypoKind::Ascii:
+      return false;
+  }
+  return false;
+}
+
+// Whether no piece of `v` holds a character that `needs` escaping.
+template <class Needs>
+inline bool PiecesPlain(const typo::AnnotatedVariant& v, Needs needs) {
+  for (const std::string_view piece : v.pieces)
+    if (needs(piece)) return false;
+  return true;
+}
+
+// The first byte of the variant, or none.
+inline std::string_view FirstByte(const typo::AnnotatedVariant& v) {
+  for (const std::string_view piece : v.pieces)
+    if (!piece.empty()) return piece.substr(0, 1);
+  return {};
+}
+
 // A record format: what a record holds of its word and kind is made once per word (BeginWord);
 // Format puts a record at p (at most Bound(v) bytes) and returns its end.
 class RecordFormat {
  protected:
-  bool wordPlain_ = true;  // the word needs no escaping, so neither do its variants' own pieces
-  std::string middle_;     // what comes between the variant and the position
-  std::string variant_;    // scratch
+  // The word needs no escaping, so neither do the pieces its variants take from it; the pieces
+  // a generator makes itself are looked at apart (the key, and ascii's letters).
+  bool wordPlain_ = true;
+  bool onlyWordAndKey_ = true;  // TakesOnlyWordAndKey of the word's kind
+  std::string middle_;          // what comes between the variant and the position
+  std::string variant_;         // scratch
 };
 
 // RFC 4180 with `Separator` ','; with ';', the dialect that Excel opens where the list
@@ -131,6 +192,7 @@ class CsvFormat : public RecordFormat {
   static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
   void BeginWord(std::string_view word, typo::TypoKind kind) {
     wordPlain_ = !CsvNeedsQuotes(word, Separator);
+    onlyWordAndKey_ = TakesOnlyWordAndKey(kind);
     middle_.clear();
     middle_ += Separator;
     AppendCsvField(middle_, word, Separator);
@@ -142,9 +204,14 @@ class CsvFormat : public RecordFormat {
     return 2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32;
   }
   char* Format(char* p, const typo::AnnotatedVariant& v) {
+    const auto needsQuotes = [](std::string_view s) { return CsvNeedsQuotes(s, Separator); };
     // No key is an empty field; a key is never empty text.
-    const bool keyPlain = !CsvNeedsQuotes(v.key, Separator);
-    if (wordPlain_ && keyPlain && v.VariantSize() != 0) {
+    const bool keyMarked = MarksFormulas(Separator) && StartsFormula(v.key);
+    const bool keyPlain = !needsQuotes(v.key) && !keyMarked;
+    bool plain = wordPlain_ && keyPlain && v.VariantSize() != 0;
+    if (plain && !onlyWordAndKey_) plain = PiecesPlain(v, needsQuotes);
+    if (plain && MarksFormulas(Separator)) plain = !StartsFormula(FirstByte(v));
+    if (plain) {
       for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
     } else {
       variant_.clear();
@@ -155,7 +222,7 @@ class CsvFormat : public RecordFormat {
     // Position 0 is no one character (ascii's variant with every letter changed): empty.
     if (v.position != 0) p = PutNumber(p, v.position);
     *p++ = Separator;
-    p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key);
+    p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key, keyMarked);
     *p++ = '\r';
     *p++ = '\n';
     return p;
@@ -168,6 +235,7 @@ class JsonlFormat : public RecordFormat {
   static constexpr std::size_t kFieldBytes = 80;
   void BeginWord(std::string_view word, typo::TypoKind kind) {
     wordPlain_ = !JsonNeedsEscapes(word);
+    onlyWordAndKey_ = TakesOnlyWordAndKey(kind);
     middle_.clear();
     middle_ += "\",\"word\":";
     AppendJsonString(middle_, word);
@@ -181,7 +249,9 @@ class JsonlFormat : public RecordFormat {
   char* Format(char* p, const typo::AnnotatedVariant& v) {
     const bool keyPlain = !JsonNeedsEscapes(v.key);
     p = typo::PutPiece(p, "{\"variant\":\"");
-    if (wordPlain_ && keyPlain) {
+    if (wordPlain_ && keyPlain && (onlyWordAndKey_ || PiecesPlain(v, [](std::string_view s) {
+                                     return JsonNeedsEscapes(s);
+                                   }))) {
       for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
     } else {
       for (const std::string_view piece : v.pieces) p = PutJsonChars(p, piece);

@@ -219,6 +219,12 @@ void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> ki
       records.Finish(out);
       return;
     }
+    case OutputFormat::Xlsx: {
+      SortedRecords<XlsxFields> records(collator, size, space.bufferBytes, space.folder);
+      GenerateRecords(kinds, data, text, filter, records);
+      records.Finish(out);
+      return;
+    }
     case OutputFormat::Synonyms: {
       SortedSynonyms synonyms(collator, size, space.bufferBytes, space.folder);
       GenerateRecords(kinds, data, text, filter, synonyms);

@@ -1,9 +1,9 @@
 // The sort stage: `dedupe` and -u, in every format, sorted in the memory -S allows. Each fills
 // its memory with what comes, then sorts it and spills it as a run to an unnamed file in the -T
 // folder, and merges the runs at the end with typo::ExternalMerge: bare lines (through
-// typo::ExternalDedupe), records of csv, csv-excel and jsonl (the first of each group), synonym
-// lines (the union of each group's words). What fits the memory never touches a file; the output
-// is the same either way.
+// typo::ExternalDedupe), records of csv, csv-excel, jsonl and xlsx (the first of each group),
+// synonym lines (the union of each group's words). What fits the memory never touches a file;
+// the output is the same either way.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +35,8 @@ int DedupeInput(const std::vector<std::string>& files, const std::optional<std::
 
 // -u: every variant of `kinds` over `text` in `format`, sorted by variant in `collator`'s order,
 // one of each group of variants that differ only in case: the first (lines, csv, csv-excel,
-// jsonl), or for synonyms one line for the group under its first variant, with all the group's
-// words. With a `filter`, only the variants it keeps (they leave before the sort).
+// jsonl, xlsx), or for synonyms one line for the group under its first variant, with all the
+// group's words. With a `filter`, only the variants it keeps (they leave before the sort).
 // TempFolderError when the folder fails.
 void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> kinds,
                          const KindData& data, std::string_view text, DropWords* filter,

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
 #endif
   typogen::FdSink out(STDOUT_FILENO);
   std::string err;
-  const int rc = typogen::TypogenMain(args, in, out, err);
+  const int rc = typogen::TypogenMain(args, in, out, err, ::isatty(STDOUT_FILENO) != 0);
   for (std::size_t done = 0; done < err.size();) {
     const ssize_t n = ::write(STDERR_FILENO, err.data() + done, err.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -22,6 +22,7 @@
 #include "cli/sort_memory.h"
 #include "cli/sorted_output.h"
 #include "cli/user_collator.h"
+#include "cli/xlsx_output.h"
 #include "typo/keyboards.h"
 #include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
@@ -140,8 +141,25 @@ void WarnOfCapitals(const Options& options, std::string_view text, std::string& 
            "\n";
 }
 
+// The variants as the workbook of -f xlsx, to the file of -o or else to `out`: the library writes
+// a file, copied to `out` once whole.
+void WriteWorkbook(const Options& options, const KindData& data, const std::string& text,
+                   DropWords* filter, const typo::LineCollator* collator, typo::BlockSink& out) {
+  const SortSpace space = SortSpaceOf(options);
+  std::optional<WorkbookFile> file;
+  if (!options.output) file.emplace(space.folder);
+  Workbook book(options.output ? *options.output : file->Path(), space.folder, !options.output);
+  if (collator)
+    WriteSortedVariants(options.format, options.kinds, data, text, filter, *collator, space, book);
+  else
+    WriteVariants(options.format, options.kinds, data, text, filter, book);
+  book.Close();
+  if (file) file->CopyTo(out);
+}
+
 // Joins the stages: input, generate (through the filter), sort or not, write.
-int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err) {
+int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err,
+        bool outIsTerminal) {
   switch (options.action) {
     case Options::Action::Help:
       WriteText(out, Usage());
@@ -161,6 +179,14 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       break;
   }
 
+  // A workbook on the terminal would be binary noise: refused before any input is read.
+  if (options.format == OutputFormat::Xlsx && !options.output && outIsTerminal) {
+    err += "typogen: " +
+           std::string(_("a workbook is not written to a terminal: give -o FILE, or redirect the "
+                         "output to a file")) +
+           "\n";
+    return kExitUsage;
+  }
   // A bad layout is refused before any input is read.
   std::optional<typo::NeighbourTable> dic;
   if (const int rc = LoadKeyboard(options, dic, err); rc != kExitOk) return rc;
@@ -190,10 +216,17 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
     }
   }
   if (!options.removeDuplicates) {
-    WriteVariants(options.format, options.kinds, data, text, filter.get(), out);
+    if (options.format == OutputFormat::Xlsx)
+      WriteWorkbook(options, data, text, filter.get(), nullptr, out);
+    else
+      WriteVariants(options.format, options.kinds, data, text, filter.get(), out);
     return kExitOk;
   }
   const auto collator = UserCollator(err);
+  if (options.format == OutputFormat::Xlsx) {
+    WriteWorkbook(options, data, text, filter.get(), collator.get(), out);
+    return kExitOk;
+  }
   WriteSortedVariants(options.format, options.kinds, data, text, filter.get(), *collator,
                       SortSpaceOf(options), out);
   return kExitOk;
@@ -202,7 +235,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
 }  // namespace
 
 int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
-                std::string& err) {
+                std::string& err, bool outIsTerminal) {
   err.clear();
   Options options;
   try {
@@ -212,7 +245,15 @@ int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::Blo
     return kExitUsage;
   }
   try {
-    return Run(options, in, out, err);
+    // The file of -o takes what standard output would; a workbook writes it itself.
+    const bool toFile =
+        options.output && options.format != OutputFormat::Xlsx &&
+        (options.action == Options::Action::Generate || options.action == Options::Action::Dedupe);
+    if (!toFile) return Run(options, in, out, err, outIsTerminal);
+    FileSink file(*options.output);
+    const int rc = Run(options, in, file, err, false);
+    if (rc == kExitOk) file.Close();
+    return rc;
   } catch (const WriteError& e) {
     if (e.error == EPIPE) return kExitBrokenPipe;  // the reader has all it wanted
     err += std::string("typogen: ") + e.what() + "\n";
@@ -223,6 +264,12 @@ int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::Blo
                   std::strerror(e.error)) +
            "\n";
     return kExitIoErr;
+  } catch (const CellTooLong& e) {
+    err += "typogen: " +
+           Format(_("a field of %s characters is longer than a spreadsheet cell holds (%s)"),
+                  std::to_string(e.characters).c_str(), std::to_string(kCellCharacters).c_str()) +
+           "\n";
+    return kExitDataErr;
   } catch (const typo::LineTooLongToSort& e) {
     err += "typogen: " +
            Format(_("a line of %s bytes is too long to sort (at most %s)"),

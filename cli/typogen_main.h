@@ -16,8 +16,9 @@ namespace typogen {
 // Runs typogen with `args` (without the program name). Output goes to `out`; a failure leaves
 // one line starting "typogen: " in `err` (followed by kTryHelp for argument errors) and, unless
 // the output itself failed, nothing in `out`; a warning leaves such a line too. Returns the exit
-// code.
+// code. With -o, the output goes to its file instead of `out`. `outIsTerminal`: `out` shows on a
+// terminal, where no workbook goes.
 int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
-                std::string& err);
+                std::string& err, bool outIsTerminal = false);
 
 }  // namespace typogen

@@ -45,21 +45,28 @@ std::string Usage() {
   s +=
       _("  -u, --remove-duplicates  sort the result and keep one line of each group of lines\n"
         "                           that differ only in case\n");
-  // TRANSLATORS: the format names (lines, csv, csv-excel, jsonl, synonyms) and the field names
-  // (variant, word, kind, position, key) are typed or read by programs and stay as they are.
+  // TRANSLATORS: the format names (lines, csv, csv-excel, jsonl, synonyms, xlsx) and the field
+  // names (variant, word, kind, position, key) are typed or read by programs and stay as they are.
   s +=
       _("  -f, --format=FORMAT      what each output line holds, for the kinds:\n"
         "                             lines     the variant alone (the default)\n"
         "                             csv       RFC 4180 records: variant,word,kind,position,key\n"
         "                             csv-excel the same as Excel opens them where ';'\n"
-        "                                       separates lists: ';' between fields, and a\n"
-        "                                       UTF-8 byte order mark first\n"
+        "                                       separates lists: ';' between fields, a UTF-8\n"
+        "                                       byte order mark first, and a ' before a\n"
+        "                                       field starting with = + - @ (not a formula)\n"
         "                             jsonl     one JSON object a line, with the same fields\n"
         "                             synonyms  Solr/Elasticsearch synonym lines:\n"
         "                                       variant => word, word...\n"
+        "                             xlsx      an Excel workbook of the same records, every\n"
+        "                                       field a text cell kept exactly (to a file of\n"
+        "                                       -o, or to an output that is no terminal)\n"
         "                           position: the character (from 1) where the error is made,\n"
         "                           empty for ascii's variant with every letter changed;\n"
         "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
+  s +=
+      _("  -o, --output=FILE        write to FILE, not to standard output; it is created (or\n"
+        "                           emptied) once the input has been read\n");
   // TRANSLATORS: builtin, latin, de and the layout names (tr, tr(f)...) are typed by the user
   // and stay as they are.
   s +=
@@ -126,7 +133,7 @@ std::string Usage() {
         "   0  success\n"
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8 (or not valid in its --input-encoding), or has\n"
-        "      a line too long to sort\n"
+        "      a line too long to sort, or a field too long for a cell of xlsx\n"
         "  66  an input file, the dictionary or the keyboard layouts are missing or\n"
         "      unreadable, or the dictionary is broken\n"
         "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"

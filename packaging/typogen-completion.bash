@@ -33,7 +33,11 @@ _typogen()
     local kinds="missing swapped wrong-key doubled extra-key ascii"
     case $prev in
         -f | --format)
-            COMPREPLY=($(compgen -W "lines csv csv-excel jsonl synonyms" -- "$cur"))
+            COMPREPLY=($(compgen -W "lines csv csv-excel jsonl synonyms xlsx" -- "$cur"))
+            return
+            ;;
+        -o | --output)
+            _filedir
             return
             ;;
         -T | --temporary-directory)
@@ -80,7 +84,7 @@ _typogen()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
             --temporary-directory= --drop-words --drop-words= -k --keyboard= --list-keyboards
-            --letters-only --ascii= --input-encoding= -h --help --version" -- "$cur"))
+            --letters-only --ascii= --input-encoding= -o --output= -h --help --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -93,7 +97,7 @@ _typogen()
             case ${words[i]} in
                 --) options=0; continue ;;
                 -f | --format | -S | --buffer-size | -T | --temporary-directory | -k | \
-                    --keyboard | --ascii | --input-encoding) ((i++)); continue ;;
+                    --keyboard | --ascii | --input-encoding | -o | --output) ((i++)); continue ;;
                 -*) continue ;;
             esac
         fi

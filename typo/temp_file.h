@@ -39,6 +39,8 @@ class TempFile : public BlockSink {
   // beginning of the file. Throws TempFolderError.
   std::size_t Read(char* buf, std::size_t size);
   std::uint64_t Size() const noexcept { return written_; }
+  // The file's descriptor, for a writer that opens the file again by it (/proc/self/fd/N).
+  int Descriptor() const noexcept { return fd_; }
 
  private:
   std::string folder_;

@@ -47,6 +47,7 @@ check_fields(${deb_typogen}
              WANT "Package: typogen\n" "Depends: [^\n]*libicu" "Depends: [^\n]*libhunspell"
                   "Recommends: hunspell-tr\n" "Depends: [^\n]*libxkbcommon0"
                   "Depends: [^\n]*libxkbregistry0" "Depends: [^\n]*xkb-data"
+                  "Depends: [^\n]*libxlsxwriter"
              NOT "Depends: [^\n]*(qt|scintilla|fonts|hunspell-tr)")
 if(WITH_APP)
   check_fields(${deb_brisvane-typo-generator}

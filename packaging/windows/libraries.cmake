@@ -16,3 +16,8 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 # Hunspell's headers, too, import from a DLL unless told otherwise.
 add_compile_definitions(HUNSPELL_STATIC)
+
+# libxlsxwriter (from build-libs) needs zlib: Debian's MinGW-w64 build of it (libz-mingw-w64-dev),
+# whose DLL import library lies beside the static one. pkg-config's -lz would find the import
+# library first: the static library is named here, where pkg_check_modules looks it up.
+find_library(pkgcfg_lib_XLSXWRITER_z NAMES libz.a REQUIRED)

@@ -19,6 +19,9 @@ HUNSPELL_SOURCE=$(source_version libhunspell-dev)
 GETTEXT_SOURCE=$(source_version gettext)
 GOOGLETEST_SOURCE=$(source_version googletest)
 MINGW_GCC=mingw-g++=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+# Libraries added after the folder's name was settled: their versions are in their stamps' names
+# instead, so that a cache gains them (or a new version of them) without building Qt again.
+XLSXWRITER_SOURCE=$(source_version libxlsxwriter-dev)
 
 WINDOWS_CACHE_ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/brisvane-typo-generator
 WINDOWS_LIBS=$WINDOWS_CACHE_ROOT/windows-r$RECIPE-$(
@@ -28,3 +31,11 @@ WINDOWS_LIBS=$WINDOWS_CACHE_ROOT/windows-r$RECIPE-$(
   done | sed 's/=/-/g; s/_$//')
 # Where the libraries are installed (include/, lib/, bin/, share/, plugins/, translations/).
 WINDOWS_PREFIX=$WINDOWS_LIBS/prefix
+
+# stamp_name LIBRARY: the name of the stamp that marks LIBRARY built in the cache.
+stamp_name() {
+  case $1 in
+    libxlsxwriter) echo "$1-${XLSXWRITER_SOURCE#*=}" ;;
+    *) echo "$1" ;;
+  esac
+}

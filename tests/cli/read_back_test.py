@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Reads typogen's csv, csv-excel, jsonl and synonyms output back with real parsers (Python's csv
 and json modules, and a split on unescaped "=>" and "," as the synonym-file parsers do), on words
-that hold every reserved character and white space, and checks each record against the word it names: the variant
-must be the word with the named error at the named position.
+that hold every reserved character and white space, and checks each record against the word it
+names: the variant must be the word with the named error at the named position. Every kind is
+read back, ascii (whose letters may be characters the word did not hold: U+02BA is written ")
+and the keyboard kinds of real layouts (whose keys include ", \, ; and ,) included.
 
 usage: read_back_test.py TYPOGEN
 """
@@ -16,9 +18,19 @@ import sys
 TYPOGEN = sys.argv[1]
 WORDS = ["kitap", "kitab", "a,b", 'say "hi"', "back\\slash", "#hash", "a=b", "tab\there",
          "\U0001F600ç", "çiş", "Ali", "ALİ", "Kitap", "a b", "ı", "aa", "x", "a;b", "X Box",
-         "kalem ", "\u3000", "\u3000a", "\u00a0"]
+         "kalem ", "\u3000", "\u3000a", "\u00a0",
+         # What a spreadsheet would take for a number or a formula.
+         "0532", "üzüm", "=1+2", "+90", "-5", "@x", "\tt",
+         # Letters that ascii writes as characters of CSV and JSON: ʺ as ", ʹ as '.
+         "obʺekt", "ʺ", "ʹaʺ;b,ç", "çiş\\ʺ", "STRAßE", "ğ\"ü"]
 INPUT = ("\n".join(WORDS) + "\n").encode()
 KEYBOARD = {"wrong-key", "extra-key"}
+# The runs read back, each in every record format: the kinds with the window's keyboard, ascii
+# with both rules, and the keyboard kinds on real layouts.
+RUNS = [["combo"], ["ascii"], ["ascii", "--ascii=de"], ["wrong-key,extra-key", "-k", "tr"],
+        ["wrong-key,extra-key", "-k", "us"], ["combo", "-k", "de"]]
+# What a spreadsheet takes for the start of a formula (OWASP): csv-excel marks such a field.
+FORMULA_STARTS = "=+-@\t\r"
 
 
 def typogen(*args):
@@ -50,6 +62,29 @@ def rebuilt(word, kind, position, key):
     sys.exit(f"read_back_test: unknown kind {kind!r}")
 
 
+def check_ascii(records):
+    """ascii: each variant is the word with one letter written in ASCII, at its position; the
+    variant without a position is the word with all of them at once."""
+    changed = {}
+    for variant, word, kind, position, key in records:
+        if kind != "ascii" or position is None:
+            continue
+        i = position - 1
+        tail = word[i + 1:]
+        check(variant.startswith(word[:i]) and variant.endswith(tail),
+              f"{variant!r} is not ascii of {word!r} at {position}")
+        middle = variant[i:len(variant) - len(tail)]
+        check(middle.isascii() and middle != word[i], f"ascii of {word!r} at {position}")
+        changed.setdefault(word, {})[i] = middle
+    for variant, word, kind, position, key in records:
+        if kind == "ascii" and position is None:
+            letters = changed.get(word, {})
+            check(len(letters) > 1, f"{variant!r}: all of {word!r} at once, of one letter")
+            check(variant == "".join(letters.get(i, c) for i, c in enumerate(word)),
+                  f"{variant!r} is not every letter of {word!r} in ASCII")
+    return changed
+
+
 def csv_field(field, separator, text):
     """A field as RFC 4180 writes it with minimal quoting; an empty text field quoted, as
     PostgreSQL's COPY reads an unquoted empty field as NULL."""
@@ -58,19 +93,41 @@ def csv_field(field, separator, text):
     return field
 
 
-def read_csv(data, separator=","):
+def read_csv(data):
     text = data.decode("utf-8")
-    if separator == ";":
-        check(text.startswith("\ufeff"), "csv-excel has no byte order mark")
-        text = text[1:]
-    rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=separator))
+    rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=","))
     check(rows[0] == ["variant", "word", "kind", "position", "key"], f"header {rows[0]}")
     # Written back field by field (the key is the one field that may hold no value), the rows
     # give back the very same bytes.
-    written = "".join(separator.join(csv_field(f, separator, i < 3) for i, f in enumerate(row))
-                      + "\r\n" for row in rows)
+    written = "".join(",".join(csv_field(f, ",", i < 3) for i, f in enumerate(row)) + "\r\n"
+                      for row in rows)
     check(written == text, "csv is not written as RFC 4180 writes it")
-    return [(v, w, k, int(p), key or None) for v, w, k, p, key in rows[1:]]
+    return [(v, w, k, int(p) if p else None, key or None) for v, w, k, p, key in rows[1:]]
+
+
+def excel_field(field):
+    """A field of csv-excel: as in csv with ';', and one that starts like a formula quoted after
+    a single quote, which keeps it text in a spreadsheet."""
+    if field is None:
+        return ""
+    if field[:1] and field[0] in FORMULA_STARTS:
+        return "\"'" + field.replace('"', '""') + '"'
+    return csv_field(field, ";", True)
+
+
+def check_csv_excel(data, records):
+    """csv-excel is the records of csv as the Excel dialect writes them, byte for byte; Python's
+    csv module reads it as the same fields, the marked ones with their single quote."""
+    text = data.decode("utf-8")
+    check(text.startswith("\ufeff"), "csv-excel has no byte order mark")
+    expected = "variant;word;kind;position;key\r\n" + "".join(
+        ";".join([excel_field(v), excel_field(w), k, str(p or ""), excel_field(key)]) + "\r\n"
+        for v, w, k, p, key in records)
+    check(text[1:] == expected, "csv-excel is not the records of csv in the Excel dialect")
+    rows = list(csv.reader(io.StringIO(text[1:], newline=""), delimiter=";"))[1:]
+    marked = [f for row in rows for f in row if f[:1] == "'" and f[1:2] in FORMULA_STARTS]
+    check(rows and all(len(row) == 5 for row in rows), "csv-excel rows")
+    return marked
 
 
 def read_jsonl(data):
@@ -138,17 +195,35 @@ def mapped(variant, word):
             and words(word) != [])
 
 
-def main():
-    lines = typogen("combo").decode("utf-8").split("\n")[:-1]
-    records = read_csv(typogen("combo", "-f", "csv"))
-    check(records == read_jsonl(typogen("combo", "--format=jsonl")), "csv and jsonl differ")
-    check(records == read_csv(typogen("combo", "-f", "csv-excel"), ";"), "csv and csv-excel differ")
-    check(any(r[0] == "" for r in records), "no empty variant")
-    check([r[0] for r in records] == lines, "the records' variants are not the lines")
+def read_back(*args):
+    """The records of one run, the same in csv, csv-excel and jsonl and true to their words."""
+    records = read_csv(typogen(*args, "-f", "csv"))
+    check(records == read_jsonl(typogen(*args, "--format=jsonl")), f"{args}: csv and jsonl differ")
+    marked = check_csv_excel(typogen(*args, "-f", "csv-excel"), records)
+    lines = typogen(*args).decode("utf-8").split("\n")[:-1]
+    check([r[0] for r in records] == lines, f"{args}: the records' variants are not the lines")
     for variant, word, kind, position, key in records:
         check((key is not None) == (kind in KEYBOARD), f"key of {variant!r}")
-        check(variant in rebuilt(word, kind, position, key or ""),
-              f"{variant!r} is not {kind} of {word!r} at {position} with {key!r}")
+        if kind != "ascii":
+            check(variant in rebuilt(word, kind, position, key or ""),
+                  f"{variant!r} is not {kind} of {word!r} at {position} with {key!r}")
+    return records, marked
+
+
+def main():
+    records, marked = read_back("combo")
+    check(any(r[0] == "" for r in records), "no empty variant")
+    check(any(m.startswith("'-") for m in marked) and any(m.startswith("'=") for m in marked),
+          "no field marked as text in csv-excel")
+    for run in RUNS[1:]:
+        more, _ = read_back(*run)
+        check(more, f"{run}: no records")
+        if run[0] == "ascii":
+            changed = check_ascii(more)
+            check('"' in changed.get("obʺekt", {}).values(), f"{run}: no \" from ʺ")
+        else:
+            key_chars = {key for *_, key in more}
+            check(key_chars & set('",;\\'), f"{run}: no key that needs escaping")
 
     expected = {}
     for variant, word, *_ in records:

@@ -137,7 +137,7 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
       {{"missing", "-f", "xml"},
-       "geçersiz biçim 'xml' (lines, csv, csv-excel, jsonl ya da synonyms)"},
+       "geçersiz biçim 'xml' (lines, csv, csv-excel, jsonl, synonyms ya da xlsx)"},
       {{"dedupe", "-S", "lots"}, "geçersiz arabellek boyutu 'lots'"},
       {{"dedupe", "--drop-words"},
        "'--drop-words' seçeneği dedupe için değil, yazım hataları için geçerlidir"},

@@ -377,9 +377,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "option '--remove-duplicates' doesn't allow an argument"},
         UsageCase{{"missing", "--help=x"}, "option '--help' doesn't allow an argument"},
         UsageCase{{"missing", "-f", "xml"},
-                  "invalid format 'xml' (lines, csv, csv-excel, jsonl or synonyms)"},
+                  "invalid format 'xml' (lines, csv, csv-excel, jsonl, synonyms or xlsx)"},
         UsageCase{{"--format=CSV", "missing"},
-                  "invalid format 'CSV' (lines, csv, csv-excel, jsonl or synonyms)"},
+                  "invalid format 'CSV' (lines, csv, csv-excel, jsonl, synonyms or xlsx)"},
+        UsageCase{{"missing", "-o", ""}, "empty output file"},
+        UsageCase{{"missing", "--output"}, "option '--output' requires an argument"},
+        UsageCase{{"dedupe", "-f", "xlsx"}, "dedupe writes lines only, not xlsx"},
         UsageCase{{"missing", "--format"}, "option '--format' requires an argument"},
         UsageCase{{"missing", "-f"}, "option requires an argument -- 'f'"},
         UsageCase{{"dedupe", "-f", "csv"}, "dedupe writes lines only, not csv"},
@@ -720,6 +723,84 @@ TEST_F(TypogenFiles, BinaryExits65WithNothingOnStandardOutput) {
   EXPECT_EQ(WEXITSTATUS(status), 65);
   EXPECT_EQ(Slurp(Path("out")), "");
   EXPECT_EQ(Slurp(Path("err")), "typogen: " + bad + ":2: invalid UTF-8" + kNotUtf8Hint + "\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// -o and the workbooks of -f xlsx.
+
+using OutputFile = TypogenFiles;
+
+TEST_F(OutputFile, TakesWhatStandardOutputWouldOnlyOnceTheRunSucceeds) {
+  for (const Args& args : {Args{"missing", "-f", "csv"}, Args{"combo", "-u"}, Args{"dedupe"}}) {
+    const Result plain = RunTypogen(args, "kitap\nKitap\n");
+    Args toFile = args;
+    toFile.insert(toFile.end(), {"-o", Path("out")});
+    const Result r = RunTypogen(toFile, "kitap\nKitap\n");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Slurp(Path("out")), plain.out);
+  }
+  // Nothing to write still makes the file, emptied.
+  File("empty", "old");
+  EXPECT_EQ(RunTypogen({"missing", "--output=" + Path("empty")}, "").rc, 0);
+  EXPECT_TRUE(fs::exists(Path("empty")));
+  EXPECT_EQ(Slurp(Path("empty")), "");
+  // A failed run leaves the file as it was: invalid input, or a workbook cell too long.
+  File("kept", "old");
+  EXPECT_EQ(RunTypogen({"missing", "-o", Path("kept")}, "a\xff\n").rc, 65);
+  const Result tooLong =
+      RunTypogen({"missing", "-f", "xlsx", "-o", Path("kept")}, std::string(32769, 'a') + "\n");
+  EXPECT_EQ(tooLong.rc, 65);
+  EXPECT_EQ(tooLong.err,
+            "typogen: a field of 32768 characters is longer than a spreadsheet cell holds "
+            "(32767)\n");
+  EXPECT_EQ(Slurp(Path("kept")), "old");
+}
+
+TEST_F(OutputFile, CanBeTheInputFile) {
+  const std::string words = File("words", "kitap\nKitap\nelma\n").string();
+  EXPECT_EQ(RunTypogen({"dedupe", words, "-o", words}).rc, 0);
+  EXPECT_EQ(Slurp(words), "elma\nkitap\n");
+  EXPECT_EQ(RunTypogen({"missing", words, "-o", words}).rc, 0);
+  EXPECT_EQ(Slurp(words), "lma\nema\nela\nelm\nitap\nktap\nkiap\nkitp\nkita\n");
+}
+
+TEST_F(OutputFile, ThatCannotBeWrittenExits74NamingIt) {
+  const std::string file = Path("no/such/folder/out");
+  for (const std::string& format : {"lines", "xlsx"}) {
+    const Result r = RunTypogen({"missing", "-f", format, "-o", file}, "kitap\n");
+    EXPECT_EQ(r.rc, 74) << format;
+    EXPECT_EQ(r.err, "typogen: cannot write '" + file + "': No such file or directory\n") << format;
+  }
+}
+
+TEST_F(OutputFile, WorkbooksGoToAFileOrToStandardOutputButNotToATerminal) {
+  // A workbook is a zip archive; to standard output it is the same as to a file, but for the
+  // times it holds.
+  const Result piped = RunTypogen({"combo", "-f", "xlsx"}, "kitap\n");
+  EXPECT_EQ(piped.rc, 0);
+  EXPECT_EQ(piped.out.substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(RunTypogen({"combo", "-f", "xlsx", "-o", Path("book.xlsx")}, "kitap\n").rc, 0);
+  EXPECT_EQ(Slurp(Path("book.xlsx")).size(), piped.out.size());
+
+  TestInput in("kitap\n");
+  typo::StringSink terminal;
+  std::string err;
+  EXPECT_EQ(typogen::TypogenMain({"combo", "-f", "xlsx"}, in, terminal, err, true), 2);
+  EXPECT_EQ(terminal.text, "");
+  EXPECT_EQ(err,
+            "typogen: a workbook is not written to a terminal: give -o FILE, or redirect the "
+            "output to a file\n");
+  // With -o, the terminal is not written to.
+  EXPECT_EQ(
+      typogen::TypogenMain({"combo", "-f", "xlsx", "-o", Path("t.xlsx")}, in, terminal, err, true),
+      0);
+  // Its working files go to -T, whose failure says so.
+  const Result noFolder = RunTypogen({"missing", "-f", "xlsx", "-T", Path("nowhere")}, "kitap\n");
+  EXPECT_EQ(noFolder.rc, 74);
+  EXPECT_EQ(noFolder.err, "typogen: cannot use the temporary folder '" + Path("nowhere") +
+                              "': No such file or directory\n");
+  EXPECT_EQ(noFolder.out, "");
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+#include "cli/xlsx_output.h"
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "cli/output_sink.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#endif
+
+namespace typogen {
+
+namespace {
+
+constexpr std::string_view kHeaderRow[] = {"variant", "word", "kind", "position", "key"};
+
+std::uint32_t LengthAt(std::string_view block, std::size_t at) {
+  std::uint32_t n;
+  std::memcpy(&n, block.data() + at, sizeof n);
+  return n;
+}
+
+// The text of a cell as the file holds it. Excel and LibreOffice read "_xHHHH_" as the
+// character HHHH (LibreOffice with fewer digits too), which is how the library writes control
+// characters: the "_" before an "x" of the text itself is written "_x005F_", and a NUL (which
+// would end the library's string) "_x0000_", so that each reads back as it was.
+void CellText(std::string_view text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\0')
+      out += "_x0000_";
+    else if (c == '_' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+      out += "_x005F_";
+    else
+      out += c;
+  }
+}
+
+std::size_t Utf8Characters(std::string_view s) {
+  std::size_t n = 0;
+  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+[[noreturn]] void Fail(lxw_error error) {
+  throw std::runtime_error(std::string("xlsx: ") + lxw_strerror(error));
+}
+
+}  // namespace
+
+struct Workbook::Book {
+  ~Book() {
+    if (workbook) lxw_workbook_free(workbook);  // nothing written: the file stays as it was
+  }
+  lxw_workbook* workbook = nullptr;
+  lxw_worksheet* sheet = nullptr;
+  lxw_format* text = nullptr;  // "@": what is typed into an empty cell stays text too
+};
+
+Workbook::Workbook(const std::string& path, const std::string& folder, bool pathInFolder,
+                   std::uint32_t sheetRows)
+    : path_(path),
+      folder_(folder),
+      pathInFolder_(pathInFolder),
+      sheetRows_(sheetRows < 2 ? 2 : sheetRows),
+      book_(new Book) {
+  // The library reports a folder it cannot use on standard error in words of its own: try it
+  // first.
+  { typo::TempFile probe(folder_); }
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = folder_.data();
+  book_->workbook = workbook_new_opt(path_.c_str(), &options);
+  if (!book_->workbook) throw std::bad_alloc();
+  book_->text = workbook_add_format(book_->workbook);
+  if (!book_->text) throw std::bad_alloc();
+  format_set_num_format(book_->text, "@");
+  NewSheet();
+}
+
+Workbook::~Workbook() = default;
+
+void Workbook::NewSheet() {
+  errno = 0;
+  book_->sheet = workbook_add_worksheet(book_->workbook, nullptr);
+  // What fails there is the working file, in the folder that was fine a moment ago.
+  if (!book_->sheet) throw typo::TempFolderError(folder_, errno ? errno : ENOSPC);
+  worksheet_set_column(book_->sheet, 0, 4, 14, book_->text);
+  row_ = 0;
+  for (std::uint32_t column = 0; column < std::size(kHeaderRow); ++column)
+    Cell(column, kHeaderRow[column]);
+  row_ = 1;
+}
+
+void Workbook::Cell(std::uint32_t column, std::string_view text) {
+  if (text.empty()) {
+    if (const lxw_error e =
+            worksheet_write_blank(book_->sheet, row_, static_cast<lxw_col_t>(column), book_->text))
+      Fail(e);
+    return;
+  }
+  CellText(text, cell_);
+  if (const std::size_t chars = Utf8Characters(cell_); chars > kCellCharacters)
+    throw CellTooLong(Utf8Characters(text));
+  if (const lxw_error e = worksheet_write_string(book_->sheet, row_, static_cast<lxw_col_t>(column),
+                                                 cell_.c_str(), nullptr))
+    Fail(e);
+}
+
+void Workbook::Write(std::string_view block, std::uint64_t /*lines*/) {
+  std::size_t at = 0;
+  while (at < block.size()) {
+    if (row_ == sheetRows_) NewSheet();
+    for (std::uint32_t column = 0; column < std::size(kHeaderRow); ++column) {
+      const std::uint32_t n = LengthAt(block, at);
+      at += sizeof n;
+      if (n == XlsxFields::kNoValue) continue;
+      Cell(column, block.substr(at, n));
+      at += n;
+    }
+    ++row_;
+  }
+}
+
+void Workbook::Close() {
+  lxw_workbook* workbook = book_->workbook;
+  book_->workbook = nullptr;  // closed or not, the library frees it
+  errno = 0;
+  const lxw_error e = workbook_close(workbook);
+  if (e == LXW_NO_ERROR) return;
+  const int error = errno;
+  // Creating the file, or writing it or the working files (a full disk): the system's reason.
+  if (error != 0 || e == LXW_ERROR_CREATING_XLSX_FILE) {
+    if (pathInFolder_ || e == LXW_ERROR_CREATING_TMPFILE)
+      throw typo::TempFolderError(folder_, error ? error : EIO);
+    throw WriteError(error ? error : EIO, path_);
+  }
+  Fail(e);
+}
+
+#ifdef _WIN32
+
+// Windows opens no delete-on-close file a second time: the workbook goes to a file of its own
+// name in the folder, removed once copied or given up.
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n =
+      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+}  // namespace
+
+WorkbookFile::WorkbookFile(const std::string& folder) : folder_(folder) {
+  { typo::TempFile probe(folder_); }
+  static std::atomic<unsigned> counter{0};
+  path_ = folder_;
+  if (!path_.empty() && path_.back() != '\\' && path_.back() != '/') path_ += '\\';
+  path_ += "typogen-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) +
+           "-" + std::to_string(::GetTickCount64()) + ".xlsx";
+}
+
+WorkbookFile::~WorkbookFile() {
+  if (fd_ >= 0) ::_close(fd_);
+  ::_wunlink(Wide(path_).c_str());
+}
+
+void WorkbookFile::CopyTo(typo::BlockSink& out) {
+  fd_ = ::_wopen(Wide(path_).c_str(), _O_RDONLY | _O_BINARY);
+  if (fd_ < 0) throw typo::TempFolderError(folder_, errno);
+  std::vector<char> block(std::size_t{1} << 20);
+  for (;;) {
+    const int n = ::_read(fd_, block.data(), static_cast<unsigned>(block.size()));
+    if (n < 0) throw typo::TempFolderError(folder_, errno);
+    if (n == 0) return;
+    out.Write(std::string_view(block.data(), static_cast<std::size_t>(n)), 0);
+  }
+}
+
+#else
+
+// An unnamed file, which the library opens again by its descriptor's name in /proc: the system
+// frees it however the process ends.
+WorkbookFile::WorkbookFile(const std::string& folder)
+    : folder_(folder),
+      file_(std::make_unique<typo::TempFile>(folder)),
+      path_("/proc/self/fd/" + std::to_string(file_->Descriptor())) {}
+
+WorkbookFile::~WorkbookFile() = default;
+
+void WorkbookFile::CopyTo(typo::BlockSink& out) {
+  std::vector<char> block(std::size_t{1} << 20);
+  for (;;) {
+    const std::size_t n = file_->Read(block.data(), block.size());
+    if (n == 0) return;
+    out.Write(std::string_view(block.data(), n), 0);
+  }
+}
+
+#endif
+
+}  // namespace typogen
