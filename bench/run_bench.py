@@ -175,9 +175,16 @@ class Bench:
     def bench_ascii(self):
         """ascii against missing, per variant, on the same words: ascii asks ICU's transliterator
         for the spelling of each letter, missing only cuts."""
-        runs = self.runs(15, 5)
-        words = self.words[100_000]
-        log(f"typogen ascii against typogen missing, 100000 words, {runs} runs")
+        # A million words (the 100,000 ten times over), so that building ICU's transliterator,
+        # some tens of milliseconds once a run, weighs as little as in the lists users give it.
+        words = os.path.join(self.data, "words-100000x10.txt")
+        if not os.path.exists(words):
+            with open(self.words[100_000], "rb") as f:
+                sample = f.read()
+            with open(words, "wb") as out:
+                out.write(sample * 10)
+        runs = self.runs(10, 3)
+        log(f"typogen ascii against typogen missing, 1000000 words, {runs} runs")
         t_ascii, t_missing, t_ascii_u = hyperfine(
             [f"{self.typogen} ascii {words} | cat > /dev/null",
              f"{self.typogen} missing {words} | cat > /dev/null",
@@ -477,7 +484,7 @@ def summary_rows(f):
                          f"{k['build_ms']:.1f} ms", "", "keyboard_build", k["build_ms"]))
     a = f.get("ascii")
     if a:
-        rows.append((f"ascii, 100,000 words ({a['ascii_lines']:,} variants)", fmt_s(a["ascii_s"]),
+        rows.append((f"ascii, 1,000,000 words ({a['ascii_lines']:,} variants)", fmt_s(a["ascii_s"]),
                      f"missing {fmt_s(a['missing_s'])} ({a['missing_lines']:,} variants)",
                      "ascii", a["ratio"]))
     w = f.get("dropwords")
@@ -537,7 +544,7 @@ def other_figures(f):
                    f", peak {d['typogen_100k_peak_kb'] / 1024:.0f} MB.")
     a = f.get("ascii")
     if a:
-        out.append(f"- typogen ascii -u (sorted, tr_TR): {fmt_s(a['ascii_u_s'])} on 100,000 words.")
+        out.append(f"- typogen ascii -u (sorted, tr_TR): {fmt_s(a['ascii_u_s'])} on 1,000,000 words.")
     w = f.get("dropwords")
     if w:
         out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "

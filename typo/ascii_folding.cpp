@@ -36,6 +36,21 @@ enum Fold : std::uint8_t {
 // characters), more than any of ICU's Latin rules reads.
 constexpr std::size_t kContextBytes = 32;
 
+// The character at `i` of `s` and its length: two-byte characters (Latin, Greek and Cyrillic
+// letters, the combining marks) are decoded here, the rest as CharLength and CharAt step.
+inline char32_t Decode(std::string_view s, std::size_t i, std::size_t& len) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (lead >= 0xC2 && lead <= 0xDF && i + 1 < s.size()) {
+    const auto next = static_cast<unsigned char>(s[i + 1]);
+    if ((next & 0xC0) == 0x80) {
+      len = 2;
+      return static_cast<char32_t>(((lead & 0x1F) << 6) | (next & 0x3F));
+    }
+  }
+  len = CharLength(s, i);
+  return CharAt(s, i, len);
+}
+
 bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -74,34 +89,25 @@ std::string Spell(const icu::Transliterator& rules, icu::UnicodeString text, std
 
 }  // namespace
 
-struct AsciiFolding::CodePoint {
-  std::uint8_t flags = 0;
-  std::atomic<std::uint8_t> fold{kUnknown};
-  std::string spelling;
-  std::string beforeLower;
-};
-
-struct AsciiFolding::Page {
-  std::array<CodePoint, 256> at;
-};
-
 AsciiFolding::AsciiFolding(AsciiRules rules) {
   const char* id = rules == AsciiRules::German ? "de-ASCII" : "Latin-ASCII";
   UErrorCode status = U_ZERO_ERROR;
   transliterator_.reset(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
   if (U_FAILURE(status) || !transliterator_)
     throw std::runtime_error(std::string("ICU has no transliterator ") + id);
+  // The pages of the Latin, Greek and Cyrillic letters and of the combining marks, ready.
+  for (char32_t c = 0; c < 0x800; c += 0x100) MakePage(c);
 }
 
 AsciiFolding::~AsciiFolding() {
   for (auto& page : pages_) delete page.load(std::memory_order_relaxed);
 }
 
-// The page is filled in once, under the lock, and published whole.
-AsciiFolding::CodePoint& AsciiFolding::Info(char32_t c) const {
+// A page is filled in once, under the lock, and published whole.
+AsciiFolding::CodePoint& AsciiFolding::MakePage(char32_t c) const {
   std::atomic<Page*>& slot = pages_[(c >> 8) % kPages];
-  Page* page = slot.load(std::memory_order_acquire);
-  if (!page) {
+  Page* page = nullptr;
+  {
     const std::lock_guard lock(mutex_);
     page = slot.load(std::memory_order_relaxed);
     if (!page) {
@@ -231,13 +237,14 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
   for (const char c : word) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) return;
 
-  const auto flagsAt = [&](std::size_t i, std::size_t len) {
-    return Info(CharAt(word, i, len)).flags;
+  // The flags of the character at `i`, its length in `len`.
+  const auto flagsAt = [&](std::size_t i, std::size_t& len) {
+    return Info(Decode(word, i, len)).flags;
   };
   // The end of the marks after [i, end).
   const auto marksEnd = [&](std::size_t end) {
     while (end < word.size() && static_cast<unsigned char>(word[end]) >= 0x80) {
-      const std::size_t l = CharLength(word, end);
+      std::size_t l = 0;
       if (!(flagsAt(end, l) & kMark)) break;
       end += l;
     }
@@ -246,8 +253,15 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
   bool capitals = false;  // whether some change may need the capitals of its word
   std::size_t position = 0;
   for (std::size_t i = 0; i < word.size();) {
-    const std::size_t len = CharLength(word, i);
-    const char32_t c = CharAt(word, i, len);
+    // ASCII stays, unless marks follow it.
+    if (static_cast<unsigned char>(word[i]) < 0x80 &&
+        (i + 1 == word.size() || static_cast<unsigned char>(word[i + 1]) < 0x80)) {
+      ++position;
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    const char32_t c = Decode(word, i, len);
     const std::size_t at = ++position;
     const CodePoint& info = Info(c);
     if (!(info.flags & kLetter)) {
@@ -258,7 +272,8 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
     const bool marked = end != i + len;
     if (marked) position += CharCount(word.substr(i + len, end - i - len));
     const auto lowerFollows = [&] {
-      return end < word.size() && (flagsAt(end, CharLength(word, end)) & kLowercase);
+      std::size_t l = 0;
+      return end < word.size() && (flagsAt(end, l) & kLowercase);
     };
     const std::string_view letter = word.substr(i, end - i);
     std::string asked;  // a spelling not kept in the pages
@@ -266,7 +281,7 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
     if (marked) {
       spelled = asked = Marked(letter, lowerFollows());
     } else if (info.fold.load(std::memory_order_acquire) != kSame) {
-      const CodePoint& f = Folded(c);
+      const CodePoint& f = info.fold.load(std::memory_order_acquire) != kUnknown ? info : Folded(c);
       switch (f.fold.load(std::memory_order_acquire)) {
         case kOne:
           spelled = f.spelling;
@@ -299,7 +314,7 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
     std::size_t end = i;
     std::uint8_t flags = 0;
     if (i < word.size()) {
-      const std::size_t len = CharLength(word, i);
+      std::size_t len = 0;
       flags = flagsAt(i, len);
       end = i + len;
       if (flags & kLetter) {

@@ -58,9 +58,21 @@ class AsciiFolding {
   void Changes(std::string_view word, std::vector<AsciiChange>& changes) const;
 
  private:
-  struct CodePoint;
-  struct Page;
-  CodePoint& Info(char32_t c) const;
+  // What a code point is to the letters (flags), and its spelling once asked (fold).
+  struct CodePoint {
+    std::uint8_t flags = 0;
+    std::atomic<std::uint8_t> fold{0};
+    std::string spelling;
+    std::string beforeLower;
+  };
+  struct Page {
+    std::array<CodePoint, 256> at;
+  };
+  CodePoint& Info(char32_t c) const {
+    Page* page = pages_[(c >> 8) % kPages].load(std::memory_order_acquire);
+    return page ? page->at[c & 0xFF] : MakePage(c);
+  }
+  CodePoint& MakePage(char32_t c) const;
   const CodePoint& Folded(char32_t c) const;
   void Fold(char32_t c, CodePoint& info) const;
   std::string Marked(std::string_view letter, bool lowerFollows) const;
