@@ -2,7 +2,8 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,keyboard,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro] [--no-write]
+                    [--only typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro]
+                    [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
 reference, and reported as a ratio against its goal. --json saves the figures; --before names a
@@ -36,6 +37,7 @@ GOALS = {
     "dropwords": ("typogen combo --drop-words / typogen combo | hunspell -d tr_TR -G", "<=", 0.5),
     "keyboard": ("typogen combo -k tr / typogen combo, time per variant", "<=", 1.1),
     "keyboard_build": ("building the tr layout from XKB (ms)", "<=", 50.0),
+    "ascii": ("typogen ascii / typogen missing, time per variant", "<=", 3.0),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
     "window_dedupe": ("window Remove duplicates / bare box load", "<=", 1.2),
@@ -169,6 +171,33 @@ class Bench:
                 if r.get("aggregate_name") == "median":
                     fig["build_ms"] = r["per_build"] * 1e3
         self.figures["keyboard"] = fig
+
+    def bench_ascii(self):
+        """ascii against missing, per variant, on the same words: ascii asks ICU's transliterator
+        for the spelling of each letter, missing only cuts."""
+        # A million words (the 100,000 ten times over), so that building ICU's transliterator,
+        # some tens of milliseconds once a run, weighs as little as in the lists users give it.
+        words = os.path.join(self.data, "words-100000x10.txt")
+        if not os.path.exists(words):
+            with open(self.words[100_000], "rb") as f:
+                sample = f.read()
+            with open(words, "wb") as out:
+                out.write(sample * 10)
+        runs = self.runs(10, 3)
+        log(f"typogen ascii against typogen missing, 1000000 words, {runs} runs")
+        t_ascii, t_missing, t_ascii_u = hyperfine(
+            [f"{self.typogen} ascii {words} | cat > /dev/null",
+             f"{self.typogen} missing {words} | cat > /dev/null",
+             f"{self.typogen} ascii -u {words} | cat > /dev/null"], runs, 2, env=self.env_tr)
+
+        def count(kind):
+            return int(subprocess.run(f"{self.typogen} {kind} {words} | wc -l", shell=True,
+                                      check=True, capture_output=True, text=True).stdout)
+        lines_ascii, lines_missing = count("ascii"), count("missing")
+        self.figures["ascii"] = {
+            "ascii_s": t_ascii, "missing_s": t_missing, "ascii_u_s": t_ascii_u,
+            "ascii_lines": lines_ascii, "missing_lines": lines_missing,
+            "ratio": (t_ascii / lines_ascii) / (t_missing / lines_missing)}
 
     def bench_dnstwist(self):
         count = 300 if self.args.quick else 1000
@@ -453,6 +482,11 @@ def summary_rows(f):
         if "build_ms" in k:
             rows.append(("building the tr layout from XKB (once a run)",
                          f"{k['build_ms']:.1f} ms", "", "keyboard_build", k["build_ms"]))
+    a = f.get("ascii")
+    if a:
+        rows.append((f"ascii, 1,000,000 words ({a['ascii_lines']:,} variants)", fmt_s(a["ascii_s"]),
+                     f"missing {fmt_s(a['missing_s'])} ({a['missing_lines']:,} variants)",
+                     "ascii", a["ratio"]))
     w = f.get("dropwords")
     if w:
         rows.append((f"combo --drop-words, 20,000 words ({w['variants']:,} variants)",
@@ -508,6 +542,9 @@ def other_figures(f):
         out.append(f"- typogen dedupe: peak memory {d['typogen_peak_kb'] / 1024:.0f} MB on the "
                    f"20,000-word output; on the 100,000-word output {fmt_s(d['typogen_100k_s'])}"
                    f", peak {d['typogen_100k_peak_kb'] / 1024:.0f} MB.")
+    a = f.get("ascii")
+    if a:
+        out.append(f"- typogen ascii -u (sorted, tr_TR): {fmt_s(a['ascii_u_s'])} on 1,000,000 words.")
     w = f.get("dropwords")
     if w:
         out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "
@@ -582,7 +619,7 @@ def main():
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
     ap.add_argument("--only",
-                    default="typogen,keyboard,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro")
+                    default="typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
@@ -599,6 +636,7 @@ def main():
     bench.prepare()
     only = args.only.split(",")
     steps = [("typogen", bench.bench_typogen), ("keyboard", bench.bench_keyboard),
+             ("ascii", bench.bench_ascii),
              ("dnstwist", bench.bench_dnstwist),
              ("dedupe", bench.bench_dedupe), ("bounded", bench.bench_bounded),
              ("dropwords", bench.bench_dropwords),

@@ -77,7 +77,7 @@ void BM_MakeKeyboard(benchmark::State& state, const char* name) {
 }
 
 void BM_Measure(benchmark::State& state, typo::TypoKind kind) {
-  const typo::Generator g{kind, &Dic()};
+  const typo::Generator g{kind, &Dic(), &Folding()};
   const typo::OutputSize size = g.MeasureText(Words());
   for (auto _ : state) benchmark::DoNotOptimize(g.MeasureText(Words()));
   SetPerVariant(state, size.lines, size.bytes);
@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("Measure/") + name).c_str(), BM_Measure, kind);
   }
   benchmark::RegisterBenchmark("Generate/Ascii", BM_Generate, Ascii, nullptr);
+  benchmark::RegisterBenchmark("Measure/Ascii", BM_Measure, Ascii);
   if (typo::XkbKeyboardsAvailable()) {
     // The board has capitals too: more variants, each to cost what the builtin table's cost.
     benchmark::RegisterBenchmark("Generate/WrongKey/tr", BM_Generate, WrongKey, &TrBoard());

@@ -108,10 +108,16 @@ OutputSize Generator::Measure(std::string_view s) const {
       return size;
     }
     case TypoKind::Ascii: {
+      // walk::Ascii's variants, counted without being put together.
+      thread_local std::vector<AsciiChange> changes;
+      Folding(*this).Changes(s, changes);
       OutputSize size;
-      walk::Ascii(s, Folding(*this), [&size](std::size_t, std::string_view, auto... pieces) {
-        size += {1, (pieces.size() + ...) + 1};
-      });
+      std::uint64_t all = b;
+      for (const AsciiChange& c : changes) {
+        size += {1, b - c.length + c.replacement.size() + 1};
+        all = all + c.replacement.size() - c.length;
+      }
+      if (changes.size() >= 2) size += {1, all + 1};
       return size;
     }
   }

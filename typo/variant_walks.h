@@ -137,13 +137,16 @@ template <class Emit>
 // letters change, all of them at once: at position 0, as no single character is changed.
 template <class Emit>
 inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
-  std::vector<AsciiChange> changes;
+  // Kept from word to word: most words change a letter or two, and allocating for them each
+  // time would cost more than the rest.
+  thread_local std::vector<AsciiChange> changes;
+  thread_local std::string all;
   folding.Changes(s, changes);
   for (const AsciiChange& c : changes)
     emit(c.position, std::string_view{}, s.substr(0, c.offset), std::string_view{c.replacement},
          s.substr(c.offset + c.length));
   if (changes.size() < 2) return;
-  std::string all;
+  all.clear();
   std::size_t from = 0;
   for (const AsciiChange& c : changes) {
     all.append(s.substr(from, c.offset - from)).append(c.replacement);

@@ -96,6 +96,20 @@ TEST(TypogenKeyboard, EveryKindTakesTheKeyboardOptions) {
     }
 }
 
+TEST(TypogenAscii, LettersWithCombiningMarksAndWordsOfCapitals) {
+  // ç and İ written as c and I followed by a combining mark.
+  const Result r = RunTypogen({"ascii"}, "c\u0327ic\u0327ek\nI\u0307stanbul\n");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, Lines({"cic\u0327ek", "c\u0327icek", "cicek", "Istanbul"}));
+  EXPECT_EQ(RunTypogen({"ascii", "-f", "csv"}, "c\u0327ic\u0327ek\n").out,
+            "variant,word,kind,position,key\r\n"
+            "cic\u0327ek,c\u0327ic\u0327ek,ascii,1,\r\n"
+            "c\u0327icek,c\u0327ic\u0327ek,ascii,4,\r\n"
+            "cicek,c\u0327ic\u0327ek,ascii,,\r\n");
+  EXPECT_EQ(RunTypogen({"ascii", "--ascii=de"}, "STRAßE\nÄRGER\nÄrger\nStraße\n").out,
+            Lines({"STRASSE", "AERGER", "Aerger", "Strasse"}));
+}
+
 #if TYPO_HAVE_XKB
 
 TEST(TypogenKeyboard, CapitalsGetTheShiftLevelsNeighboursAndWordsInCapitalsCapsLocks) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 
 #include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
@@ -43,6 +48,33 @@ TEST(AsciiTypos, EachLetterThenAllAtOnce) {
        "Müßiggänger",
        {{"Mueßiggänger", 2}, {"Müssiggänger", 3}, {"Müßiggaenger", 7}, {"Muessiggaenger", 0}}},
       {German, "çiçek", {{"ciçek", 1}, {"çicek", 3}, {"cicek", 0}}},
+      // In a word of capitals, what is written as lower-case letters is written in capitals.
+      {German, "STRAßE", {{"STRASSE", 5}}},
+      {Latin, "STRAßE", {{"STRASSE", 5}}},
+      {German, "ÄRGER", {{"AERGER", 1}}},
+      {German, "Ärger", {{"Aerger", 1}}},  // capitalised: as the rules say
+      {German, "ß", {{"ss", 1}}},          // no capital: no word of capitals
+      {German, "MÄßIG", {{"MAEßIG", 2}, {"MÄSSIG", 3}, {"MAESSIG", 0}}},
+      {Latin,
+       "Große STRAßE-ß",
+       {{"Grosse STRAßE-ß", 4},
+        {"Große STRASSE-ß", 11},
+        {"Große STRAßE-ss", 14},
+        {"Grosse STRASSE-ss", 0}}},
+      {Latin, "ÆON æon", {{"AEON æon", 1}, {"ÆON aeon", 5}, {"AEON aeon", 0}}},
+      // A letter written with combining marks is one letter, at the position of its first
+      // character.
+      {Latin, "c\u0327ic\u0327ek", {{"cic\u0327ek", 1}, {"c\u0327icek", 4}, {"cicek", 0}}},
+      {Latin, "I\u0307stanbul", {{"Istanbul", 1}}},
+      {Latin, "ç\u0301a", {{"ca", 1}}},
+      {Latin, "😀s\u0327ü", {{"😀sü", 2}, {"😀s\u0327u", 4}, {"😀su", 0}}},
+      {German,
+       "A\u0308rger A\u0308RGER a\u0308",
+       {{"Aerger A\u0308RGER a\u0308", 1},
+        {"A\u0308rger AERGER a\u0308", 8},
+        {"A\u0308rger A\u0308RGER ae", 15},
+        {"Aerger AERGER ae", 0}}},
+      {Latin, "1\u0308 \u0308 α\u0301", {}},  // marks on no Latin letter stay
   };
   for (const Case& c : cases) {
     const AsciiFolding folding(c.rules);
@@ -60,6 +92,66 @@ TEST(AsciiTypos, EachLetterThenAllAtOnce) {
     g(c.word, out);
     out.Flush();
     EXPECT_EQ(g.Measure(c.word), (OutputSize{sink.count, sink.text.size()})) << c.word;
+  }
+}
+
+// ICU's own spelling of each letter in its whole word, asked letter by letter: what the kept
+// spellings must give for words without marks and outside words of capitals.
+std::vector<AsciiChange> InWord(AsciiRules rules, std::string_view word) {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+      rules == AsciiRules::German ? "de-ASCII" : "Latin-ASCII", UTRANS_FORWARD, status));
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(word);
+  std::vector<AsciiChange> changes;
+  std::size_t offset = 0, position = 0;
+  for (std::int32_t i = 0; i < text.length();) {
+    const UChar32 c = text.char32At(i);
+    const std::int32_t end = i + U16_LENGTH(c);
+    std::string letter;
+    text.tempSubStringBetween(i, end).toUTF8String(letter);
+    ++position;
+    if (c >= 0x80 && u_isalpha(c)) {
+      icu::UnicodeString changed(text);
+      UTransPosition at{0, changed.length(), i, end};
+      t->finishTransliteration(changed, at);
+      std::string spelled;
+      changed.tempSubStringBetween(i, end + changed.length() - text.length()).toUTF8String(spelled);
+      if (spelled != letter) changes.push_back({offset, letter.size(), position, spelled});
+    }
+    offset += letter.size();
+    i = end;
+  }
+  return changes;
+}
+
+TEST(AsciiFolding, KeepsTheSpellingICUGivesInTheWord) {
+  // Each letter before and after lower case, capitals, digits, spaces and nothing.
+  const std::vector<std::string> words = {
+      "Äa ÄA Ä Ä1 aÄ 1Ä ÄÖÜäöüß Ää ÖöÜü",
+      "ǅungla ǄUNGLA Ǆa ǅ ǆ",
+      "Æther ÆTHER Œuvre œ",
+      "çğıİöşü ÇĞIİÖŞÜ ÇĞİÖŞÜa",
+      "ŉa ĸa Ŋŋ ẞa ẞ Þórr ĦħĿŀ",
+      "ﬁne ＡＢｃ ªº ǈǋ Ǳa",
+      "αβγ жук ÅåǺǻ Ǽa ǼA",
+      "ÄÄÄa ÜÜÜ öÖöÖ Ää1Ää",
+  };
+  for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
+    const AsciiFolding warm(rules);
+    std::vector<AsciiChange> changes;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const std::string& word : words) {
+        warm.Changes(word, changes);
+        const std::vector<AsciiChange> expected = InWord(rules, word);
+        ASSERT_EQ(changes.size(), expected.size()) << word;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+          EXPECT_EQ(changes[i].offset, expected[i].offset) << word;
+          EXPECT_EQ(changes[i].length, expected[i].length) << word;
+          EXPECT_EQ(changes[i].position, expected[i].position) << word;
+          EXPECT_EQ(changes[i].replacement, expected[i].replacement) << word << " " << i;
+        }
+      }
+    }
   }
 }
 
