@@ -8,6 +8,7 @@ import collections
 import csv
 import itertools
 import subprocess
+import tempfile
 
 TYPING = ("missing", "swapped", "wrong-key", "doubled", "extra-key")
 
@@ -49,18 +50,19 @@ def dotless(word):
 def typing_records(typogen, words, keyboard=None):
     """{word: [(variant, kind, position, key)]} of the typing kinds, in typogen's order."""
     cmd = [typogen, ",".join(TYPING), "-f", "csv"] + (["-k", keyboard] if keyboard else [])
-    proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
-                            encoding="utf-8")
-    # typogen reads all its input before it ends; feed it from here, then read.
-    proc.stdin.write("".join(w + "\n" for w in words))
-    proc.stdin.close()
     records = {}
-    reader = csv.reader(proc.stdout)
-    next(reader)
-    for variant, word, kind, position, key in reader:
-        records.setdefault(word, []).append((variant, kind, int(position), key))
-    if proc.wait() != 0:
-        raise RuntimeError("typogen failed")
+    # The words go in through a file: a pipe both ways could fill up and stall both sides.
+    with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt") as f:
+        f.write("".join(w + "\n" for w in words))
+        f.flush()
+        proc = subprocess.Popen(cmd + [f.name], stdout=subprocess.PIPE, text=True,
+                                encoding="utf-8")
+        reader = csv.reader(proc.stdout)
+        next(reader)
+        for variant, word, kind, position, key in reader:
+            records.setdefault(word, []).append((variant, kind, int(position), key))
+        if proc.wait() != 0:
+            raise RuntimeError("typogen failed")
     return records
 
 
