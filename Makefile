@@ -169,6 +169,20 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target typogen typo_bench window_bench brisvane-typo-generator
 	/usr/bin/python3 bench/run_bench.py --build $(BUILD) $(BENCH_ARGS)
 
+# The error model's table (typo/error_model.tsv), learned from real Turkish misspellings
+# (npm nlptoolkit-dictionary 1.0.16, fetched once into ~/.cache/brisvane-typo-generator/model/
+# and checked against its integrity) with typogen's own variants; writes the dev half's figures
+# to scripts/model/dev_results.md (MODEL_ARGS=--no-report: the table alone). Debian's npm only where no npm is installed: a Node.js from
+# elsewhere brings its own.
+.PHONY: model
+model:
+	@./scripts/deps $(CORE_DEPS) python3
+	@command -v npm >/dev/null || ./scripts/deps npm
+	@$(CONFIGURE) . $(BUILD) -DCMAKE_BUILD_TYPE=Release $(DEB_FLAGS) \
+	  $(call IF_NEW,$(BUILD),-DTYPO_BUILD_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target typogen
+	/usr/bin/python3 scripts/model/make_model.py --typogen $(BUILD)/cli/typogen $(MODEL_ARGS)
+
 # Windows (64-bit), cross-built on Debian with MinGW-w64 into $(WINDOWS_BUILD)/, packaged into
 # $(WINDOWS_BUILD)/dist/ (zip and NSIS installer); see scripts/windows/ and packaging/windows/.
 # The libraries come from Debian's source packages of the installed versions, built once per

@@ -1,0 +1,126 @@
+"""Coverage, ranking and calibration of the error model on one half of the data (dev unless
+told), with the model fitted on other folds of the dev half than the words it ranks."""
+import array
+import math
+
+import data
+import model
+import variants
+
+FOLDS = 5
+KS = (1, 3, 5, 10, 20)
+
+
+class Variants:
+    """Every dev word's variants as cell numbers in the window's order, with which are real."""
+
+    def __init__(self, typogen, misspellings, keyboard=None):
+        self.words = sorted(misspellings)
+        self.pairs = sum(len(m) for m in misspellings.values())
+        fold = variants.ascii_folding(typogen, "".join(self.words))
+        typing = variants.typing_records(typogen, self.words, keyboard)
+        self.cells, index = [], {}
+        self.cell_of, self.real, self.kind = [], [], []
+        kind_no = {k: i for i, k in enumerate(variants.KINDS)}
+        for word in self.words:
+            cells, real, kinds = array.array("I"), bytearray(), bytearray()
+            wrong = misspellings[word]
+            for v, f, kind in variants.word_variants(word, typing.get(word, ()), fold):
+                if f not in index:
+                    index[f] = len(self.cells)
+                    self.cells.append(f)
+                cells.append(index[f])
+                real.append(v in wrong)
+                kinds.append(kind_no[kind])
+            self.cell_of.append(cells)
+            self.real.append(real)
+            self.kind.append(kinds)
+
+    def counts(self, fold):
+        """Variants and real misspellings per cell in each fold's words (computed once)."""
+        if not hasattr(self, "_counts"):
+            self._counts = [([0] * len(self.cells), [0] * len(self.cells)) for _ in range(FOLDS)]
+            for w, word in enumerate(self.words):
+                n, pos = self._counts[data.fold_of(word, FOLDS)]
+                for c, r in zip(self.cell_of[w], self.real[w]):
+                    n[c] += 1
+                    pos[c] += r
+        return self._counts[fold]
+
+
+def fit(vs, folds, groups, penalty):
+    """Scores of every cell, and the model, fitted on the words of the given folds."""
+    n, pos = [0] * len(vs.cells), [0] * len(vs.cells)
+    for k in folds:
+        fn, fp = vs.counts(k)
+        n = [a + b for a, b in zip(n, fn)]
+        pos = [a + b for a, b in zip(pos, fp)]
+    feats = [model.features(f, groups) for f in vs.cells]
+    bias, w = model.fit(feats, n, pos, penalty)
+    return [model.score(bias, w, fs) for fs in feats], (bias, w)
+
+
+def cross_scores(vs, groups, penalty):
+    """Each cell's score for each word, fitted on the other folds: [word] -> cell scores."""
+    fold_of = [data.fold_of(w, FOLDS) for w in vs.words]
+    by_fold = [fit(vs, [f for f in range(FOLDS) if f != k], groups, penalty)[0]
+               for k in range(FOLDS)]
+    return [by_fold[f] for f in fold_of]
+
+
+def random_expectation(n, r, k):
+    """Expected recall@k and reciprocal rank of the first real one, r real among n in random
+    order (exact, so that the figures need no random numbers)."""
+    recall = {x: min(x, n) / n for x in k}
+    p, rr = r / n, 0.0
+    for i in range(1, n - r + 2):
+        rr += p / i
+        p *= (n - i - r + 1) / (n - i) if n - i else 0
+    return recall, rr
+
+
+def rank_figures(vs, score_of, kinds, order="score"):
+    """Coverage, variants per word, recall@k and MRR over the variants of `kinds`, ranked by
+    score (ties in the window's order), in the window's order, or in random order; and the
+    calibration buckets."""
+    wanted = {variants.KINDS.index(k) for k in kinds}
+    found = total = ranked = 0
+    recall = {k: 0.0 for k in KS}
+    mrr = 0.0
+    buckets = [[0, 0.0, 0] for _ in range(10)]
+    for w in range(len(vs.words)):
+        cells, real, kind = vs.cell_of[w], vs.real[w], vs.kind[w]
+        keep = [i for i in range(len(cells)) if kind[i] in wanted]
+        total += len(keep)
+        r = sum(real[i] for i in keep)
+        scores = score_of[w] if score_of else None
+        if scores is not None:
+            for i in keep:
+                s = scores[cells[i]]
+                b = buckets[min(int(s * 10), 9)]
+                b[0] += 1
+                b[1] += s
+                b[2] += real[i]
+        if not r:
+            continue
+        found += r
+        ranked += 1
+        if order == "random":
+            rec, rr = random_expectation(len(keep), r, KS)
+            for k in KS:
+                recall[k] += rec[k]
+            mrr += rr
+            continue
+        if order == "score":
+            keep.sort(key=lambda i: -scores[cells[i]])  # stable: ties stay in window order
+        ranks = [j + 1 for j, i in enumerate(keep) if real[i]]
+        for k in KS:
+            recall[k] += sum(1 for x in ranks if x <= k) / r
+        mrr += 1 / ranks[0]
+    return {
+        "coverage": found / vs.pairs,
+        "per_word": total / len(vs.words),
+        "recall": {k: recall[k] / ranked for k in KS},
+        "mrr": mrr / ranked,
+        "buckets": buckets,
+    }
