@@ -22,14 +22,19 @@
 #include "typo/keyboards.h"
 #include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
+#include "typo/worker_threads.h"
 
 namespace typogen {
 namespace {
 
-// Where -S and -T say to sort, or their defaults.
+// Where -S and -T say to sort, or their defaults, on the threads the memory allows.
 SortSpace SortSpaceOf(const Options& options) {
-  return {options.bufferSize ? *options.bufferSize : DefaultBufferSize(),
-          options.temporaryDirectory ? *options.temporaryDirectory : DefaultTemporaryDirectory()};
+  const MemoryLimits limits = ProcessMemoryLimits();
+  ShareOneHeapUnderAddressLimit(limits);
+  const std::size_t threads = SortThreads(limits, typo::Cores());
+  return {options.bufferSize ? *options.bufferSize : DefaultBufferSize(limits, threads),
+          options.temporaryDirectory ? *options.temporaryDirectory : DefaultTemporaryDirectory(),
+          threads};
 }
 
 void WriteText(typo::BlockSink& out, std::string_view text) {
