@@ -37,6 +37,12 @@ SortSpace SortSpaceOf(const Options& options) {
           threads};
 }
 
+// A -T folder that cannot take the sort's files is refused before any input is read, not once
+// the first run spills: a file is made there and dropped. TempFolderError.
+void CheckTemporaryDirectory(const Options& options) {
+  if (options.temporaryDirectory) typo::TempFile probe(*options.temporaryDirectory);
+}
+
 void WriteText(typo::BlockSink& out, std::string_view text) {
   if (text.empty()) return;
   out.Write(text, static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')));
@@ -104,6 +110,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       return ListKeyboards(out, err);
     case Options::Action::Dedupe: {
       // The collator before the sort's size: ICU's data then counts among what the program holds.
+      CheckTemporaryDirectory(options);
       const auto collator = UserCollator(err);
       return DedupeInput(options.files, options.inputEncoding, in, *collator, SortSpaceOf(options),
                          out, err);
@@ -115,6 +122,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   // A bad layout is refused before any input is read.
   std::optional<typo::NeighbourTable> dic;
   if (const int rc = LoadKeyboard(options, dic, err); rc != kExitOk) return rc;
+  if (options.removeDuplicates) CheckTemporaryDirectory(options);
   std::optional<typo::AsciiFolding> ascii;
   if (std::find(options.kinds.begin(), options.kinds.end(), typo::TypoKind::Ascii) !=
       options.kinds.end())

@@ -48,8 +48,8 @@ Result RunBlocks(const Args& args, const std::string& input, std::size_t block =
 
 TEST(Typogen, BadBufferSizesAreUsageErrors) {
   for (const Args& args :
-       {Args{"dedupe", "-S", "x"}, Args{"dedupe", "--buffer-size=1Z"}, Args{"combo", "-u", "-S1.5M"},
-        Args{"dedupe", "-S"}, Args{"dedupe", "-T", ""}}) {
+       {Args{"dedupe", "-S", "x"}, Args{"dedupe", "--buffer-size=1Z"},
+        Args{"combo", "-u", "-S1.5M"}, Args{"dedupe", "-S"}, Args{"dedupe", "-T", ""}}) {
     const Result r = RunBlocks(args, "a\n");
     EXPECT_EQ(r.rc, typogen::kExitUsage) << args.back();
     EXPECT_TRUE(r.err.starts_with("typogen: ")) << r.err;
@@ -82,20 +82,35 @@ TEST_F(TypogenSort, GivesTheSameOutputThroughTemporaryFiles) {
   }
 }
 
+// A folder that is not there, or a file in its place, is refused before the input is read, also
+// when nothing would spill.
 TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
   const std::string missing = (dir_ / "missing").string();
+  const std::string file = File("file", "").string();
   std::string lines;
   for (int i = 0; i < 60'000; ++i) lines += std::to_string(i) + "\n";  // over 1 MiB to sort
-  for (const char* verb : {"dedupe", "combo", "missing"}) {
-    Args args{verb, "-S", "1K", "-T", missing};
-    if (args[0] != "dedupe")
-      args.insert(args.end(), {"-u", "-f", verb[0] == 'c' ? "csv" : "synonyms"});
-    const Result r = RunBlocks(args, lines);
-    EXPECT_EQ(r.rc, typogen::kExitIoErr) << verb;
-    EXPECT_EQ(r.err, "typogen: cannot use the temporary folder '" + missing +
-                         "': No such file or directory\n");
-    EXPECT_EQ(r.out, "");
+  const std::pair<std::string, std::string> folders[] = {{missing, "No such file or directory"},
+                                                         {file, "Not a directory"}};
+  for (const auto& [folder, error] : folders) {
+    for (const char* verb : {"dedupe", "combo", "missing"}) {
+      Args args{verb, "-S", "1K", "-T", folder};
+      if (args[0] != "dedupe")
+        args.insert(args.end(), {"-u", "-f", verb[0] == 'c' ? "csv" : "synonyms"});
+      for (const std::string& input : {lines, std::string("a\n")}) {
+        const Result r = RunBlocks(args, input);
+        EXPECT_EQ(r.rc, typogen::kExitIoErr) << verb;
+        EXPECT_EQ(r.err,
+                  "typogen: cannot use the temporary folder '" + folder + "': " + error + "\n");
+        EXPECT_EQ(r.out, "");
+      }
+      // Before the input: a missing input file is not reached.
+      args.push_back((dir_ / "no-such-input").string());
+      EXPECT_EQ(RunBlocks(args, "").err,
+                "typogen: cannot use the temporary folder '" + folder + "': " + error + "\n");
+    }
   }
+  // Without -u nothing is sorted, and -T is not looked at.
+  EXPECT_EQ(RunBlocks({"missing", "-T", missing}, "ab\n").rc, 0);
 }
 
 // The words of a group met in different runs come together under the group's first variant.
