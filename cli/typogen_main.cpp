@@ -169,6 +169,11 @@ int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::Blo
     err = std::string("typogen: ") + e.what() + "\n" + _(kTryHelp.data());
     return kExitUsage;
   }
+  return TypogenMain(options, in, out, err);
+}
+
+int TypogenMain(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err) {
+  err.clear();
   try {
     return Run(options, in, out, err);
   } catch (const WriteError& e) {

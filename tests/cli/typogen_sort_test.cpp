@@ -9,6 +9,7 @@
 #include "cli/sort_memory.h"
 #include "cli/typogen_main.h"
 #include "temp_dir.h"
+#include "typo/external_merge.h"
 
 namespace {
 
@@ -61,23 +62,32 @@ TEST(Typogen, BadBufferSizesAreUsageErrors) {
 
 class TypogenSort : public TempDirTest {};
 
+// Sorted runs written through a whole program run.
+std::size_t SortedRuns() {
+  return typo::ExternalMerge::SortedRunsInProcess();
+}
+
 TEST_F(TypogenSort, GivesTheSameOutputThroughTemporaryFiles) {
+  // Words whose variants, in every format, take several times the least sort size (1 MiB).
   std::string words;
-  for (int i = 0; i < 400; ++i)
-    words += (i % 3 ? "kitap" : "KİTAP") + std::to_string(i % 150) + (i % 2 ? "çı\n" : "ı\n");
+  for (int i = 0; i < 2000; ++i)
+    words += (i % 3 ? "kitap" : "KİTAP") + std::to_string(i % 700) + (i % 2 ? "çı\n" : "ı\n");
+  const std::string variants = RunBlocks({"combo"}, words).out + words;
   const std::string tmp = dir_.string();
   for (const Args& args :
        {Args{"dedupe"}, Args{"combo", "-u"}, Args{"wrong-key,missing", "-u"},
         Args{"combo", "-u", "-f", "csv"}, Args{"missing,extra-key", "-u", "--format=jsonl"},
         Args{"combo", "-u", "-f", "synonyms"}}) {
-    const Result inMemory = RunBlocks(args, words);
+    const std::string& input = args[0] == "dedupe" ? variants : words;
+    const Result inMemory = RunBlocks(args, input);
     ASSERT_EQ(inMemory.rc, 0) << inMemory.err;
     Args bounded = args;
     bounded.insert(bounded.end(), {"-S", "8K", "--temporary-directory=" + tmp});
-    const Result external =
-        RunBlocks(bounded, args[0] == "dedupe" ? inMemory.out + words : words, 7);
+    const std::size_t runsBefore = SortedRuns();
+    const Result external = RunBlocks(bounded, input, 7);
+    EXPECT_GE(SortedRuns() - runsBefore, 2u) << args[0] << " " << args.back() << " spilled";
     EXPECT_EQ(external.rc, 0) << external.err;
-    EXPECT_EQ(external.out, inMemory.out) << args[0] << " " << args.back();
+    EXPECT_TRUE(external.out == inMemory.out) << args[0] << " " << args.back();
     EXPECT_TRUE(fs::is_empty(dir_));
   }
 }
@@ -115,13 +125,16 @@ TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
 
 // The words of a group met in different runs come together under the group's first variant.
 TEST_F(TypogenSort, SynonymsUniteAGroupAcrossRuns) {
+  // Between the group's first word and its others, more variants than the least sort size holds.
   std::string words = "kitap\n";
-  for (int i = 0; i < 300; ++i) words += "ev" + std::to_string(i) + "\n";
+  for (int i = 0; i < 30'000; ++i) words += "ev" + std::to_string(i) + "\n";
   words += "Kitab\nkitap\nKitaS\n";
+  const std::size_t runsBefore = SortedRuns();
   const Result r =
       RunBlocks({"missing", "-u", "-f", "synonyms", "-S", "2K", "-T", dir_.string()}, words);
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(r.out.find("\nkita => kitap, Kitab, KitaS\n"), std::string::npos) << r.out;
+  EXPECT_GE(SortedRuns() - runsBefore, 2u) << "spilled";
+  EXPECT_NE(r.out.find("\nkita => kitap, Kitab, KitaS\n"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
