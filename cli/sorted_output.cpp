@@ -13,9 +13,25 @@
 #include "typo/external_dedupe.h"
 #include "typo/external_merge.h"
 #include "typo/line_list.h"
+#include "typo/worker_threads.h"
 
 namespace typogen {
 namespace {
+
+// The sort's threads for the life of the object: as many as its memory allows, started as
+// before.
+class ScopedSortThreads {
+ public:
+  explicit ScopedSortThreads(std::size_t count) : previous_(typo::SetWorkerThreads({})) {
+    typo::SetWorkerThreads({count, previous_.start});
+  }
+  ~ScopedSortThreads() { typo::SetWorkerThreads(std::move(previous_)); }
+  ScopedSortThreads(const ScopedSortThreads&) = delete;
+  ScopedSortThreads& operator=(const ScopedSortThreads&) = delete;
+
+ private:
+  typo::WorkerThreads previous_;
+};
 
 // -u for a record format in bounded memory: variants and their records are gathered up to the
 // buffer's size, then sorted, and the first record of each group goes as a run to a temporary
@@ -176,6 +192,7 @@ void SortedSynonyms::Finish(typo::BlockSink& out) {
 int DedupeInput(const std::vector<std::string>& files, const std::optional<std::string>& encoding,
                 InputSource& in, const typo::LineCollator& collator, const SortSpace& space,
                 typo::BlockSink& out, std::string& err) {
+  const ScopedSortThreads threads(space.threads);
   typo::ExternalDedupe dedupe(collator, space.bufferBytes, space.folder);
   const int rc = StreamInput(
       files, encoding, in, typo::kLongestSortableLine,
@@ -191,6 +208,7 @@ void WriteSortedVariants(OutputFormat format, std::span<const typo::TypoKind> ki
                          const KindData& data, std::string_view text, DropWords* filter,
                          const typo::LineCollator& collator, const SortSpace& space,
                          typo::BlockSink& out) {
+  const ScopedSortThreads threads(space.threads);
   const typo::OutputSize size = Measure(kinds, data, text);
   switch (format) {
     case OutputFormat::Lines: {

@@ -21,10 +21,11 @@
 
 namespace typogen {
 
-// Where and in how much memory to sort.
+// Where, in how much memory and on how many threads to sort (0: one per core).
 struct SortSpace {
   std::size_t bufferBytes;
   std::string folder;
+  std::size_t threads = 0;
 };
 
 // `dedupe`: the input `files` (in `encoding` when it is not UTF-8) sorted, one line of each group

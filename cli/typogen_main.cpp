@@ -27,14 +27,25 @@
 #include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
 #include "typo/utf8.h"
+#include "typo/worker_threads.h"
 
 namespace typogen {
 namespace {
 
-// Where -S and -T say to sort, or their defaults.
+// Where -S and -T say to sort, or their defaults, on the threads the memory allows.
 SortSpace SortSpaceOf(const Options& options) {
-  return {options.bufferSize ? *options.bufferSize : DefaultBufferSize(),
-          options.temporaryDirectory ? *options.temporaryDirectory : DefaultTemporaryDirectory()};
+  const MemoryLimits limits = ProcessMemoryLimits();
+  ShareOneHeapUnderAddressLimit(limits);
+  const std::size_t threads = SortThreads(limits, typo::Cores());
+  return {options.bufferSize ? *options.bufferSize : DefaultBufferSize(limits, threads),
+          options.temporaryDirectory ? *options.temporaryDirectory : DefaultTemporaryDirectory(),
+          threads};
+}
+
+// A -T folder that cannot take the sort's files is refused before any input is read, not once
+// the first run spills: a file is made there and dropped. TempFolderError.
+void CheckTemporaryDirectory(const Options& options) {
+  if (options.temporaryDirectory) typo::TempFile probe(*options.temporaryDirectory);
 }
 
 void WriteText(typo::BlockSink& out, std::string_view text) {
@@ -171,6 +182,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
       return ListKeyboards(out, err);
     case Options::Action::Dedupe: {
       // The collator before the sort's size: ICU's data then counts among what the program holds.
+      CheckTemporaryDirectory(options);
       const auto collator = UserCollator(err);
       return DedupeInput(options.files, options.inputEncoding, in, *collator, SortSpaceOf(options),
                          out, err);
@@ -190,6 +202,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   // A bad layout is refused before any input is read.
   std::optional<typo::NeighbourTable> dic;
   if (const int rc = LoadKeyboard(options, dic, err); rc != kExitOk) return rc;
+  if (options.removeDuplicates) CheckTemporaryDirectory(options);
   std::optional<typo::AsciiFolding> ascii;
   if (std::find(options.kinds.begin(), options.kinds.end(), typo::TypoKind::Ascii) !=
       options.kinds.end())
@@ -244,6 +257,12 @@ int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::Blo
     err = std::string("typogen: ") + e.what() + "\n" + _(kTryHelp.data());
     return kExitUsage;
   }
+  return TypogenMain(options, in, out, err, outIsTerminal);
+}
+
+int TypogenMain(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err,
+                bool outIsTerminal) {
+  err.clear();
   try {
     // The file of -o takes what standard output would; a workbook writes it itself.
     const bool toFile =

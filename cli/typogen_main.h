@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/exit_codes.h"
 #include "cli/input_source.h"
 #include "cli/output_sink.h"
@@ -20,5 +21,10 @@ namespace typogen {
 // terminal, where no workbook goes.
 int TypogenMain(const std::vector<std::string>& args, InputSource& in, typo::BlockSink& out,
                 std::string& err, bool outIsTerminal = false);
+
+// The same with the arguments read already: for callers that set what the command line does
+// not reach, such as a sort size below the floor that ParseArguments applies.
+int TypogenMain(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err,
+                bool outIsTerminal = false);
 
 }  // namespace typogen

@@ -1,7 +1,8 @@
 // typogen's input decoding on any bytes, from standard input or files, in every output format
 // and sort size: it never crashes; invalid UTF-8 is always reported (exit 65, the input's name
 // and line, nothing on standard output); valid input is read whole, each character once,
-// whatever its line breaks and byte order mark.
+// whatever its line breaks and byte order mark. The sort sizes go below the command line's
+// floor, so that small inputs spill to temporary files and reach the merge.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/typogen_main.h"
 #include "fuzz_utf8.h"
+#include "typo/external_merge.h"
 #include "typo/line_list.h"
 
 namespace {
@@ -73,8 +76,8 @@ std::vector<std::string> LinesOf(std::string_view s) {
 constexpr const char* kVerbs[] = {"missing",   "swapped", "wrong-key", "doubled",
                                   "extra-key", "combo",   "dedupe"};
 constexpr const char* kFormats[] = {"lines", "csv", "jsonl", "synonyms"};
-// The least sort size a long line's variants overflow, and larger ones.
-constexpr const char* kSortSizes[] = {"1", "1M", "64M", "1%"};
+// Sort sizes in bytes: a run for each line, a run for a few, and in memory.
+constexpr std::size_t kSortSizes[] = {1, 256, 4096, std::size_t{64} << 20};
 
 }  // namespace
 
@@ -94,9 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (unique) args.push_back("-u");
   const std::string format = generator ? kFormats[data[0] >> 6] : "lines";
   if (format != "lines") args.insert(args.end(), {"-f", format});
-  if (unique || !generator)
-    args.insert(args.end(), {"-S", kSortSizes[data[1] & 3], "-T",
-                             std::filesystem::temp_directory_path().string()});
+  const bool sorted = unique || !generator;
+  if (sorted) args.insert(args.end(), {"-T", std::filesystem::temp_directory_path().string()});
   std::vector<std::pair<std::string, std::string>> inputs;  // shown name, content
   switch ((data[0] >> 4) & 3) {
     case 0:
@@ -122,9 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
 
+  typogen::Options options = typogen::ParseArguments(args);
+  const std::size_t sortSize = kSortSizes[data[1] & 3];
+  if (sorted) options.bufferSize = sortSize;
   CheckingSink out(verb == "dedupe");
   std::string err;
-  const int rc = typogen::TypogenMain(args, in, out, err);
+  const std::size_t runsBefore = typo::ExternalMerge::SortedRunsInProcess();
+  const int rc = typogen::TypogenMain(options, in, out, err);
 
   // The first ill-formed byte of the first input that has one is reported, with its line.
   std::uint64_t characters = 0;
@@ -148,6 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(rc == typogen::kExitOk);
   FUZZ_CHECK(err.empty());
+  // A sort of a byte spills every line after the first: two lines out mean runs in files.
+  const std::uint64_t sortedLines = out.lines - (format == "csv" && out.lines > 0 ? 1 : 0);
+  if (sorted && sortSize == 1 && sortedLines >= 2)
+    FUZZ_CHECK(typo::ExternalMerge::SortedRunsInProcess() >= runsBefore + 2);
   // Each character is left out once, or doubled once: one variant each.
   if (!unique && format == "lines" && (verb == "missing" || verb == "doubled"))
     FUZZ_CHECK(out.lines == characters);

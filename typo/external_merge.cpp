@@ -6,6 +6,7 @@
 #include "typo/external_merge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -151,8 +152,8 @@ class ExternalMerge::RunWriter : public BlockSink {
   RunHolds holds_;
 };
 
-ExternalMerge::ExternalMerge(const LineCollator& collator, RunHolds holds,
-                             std::size_t bufferBytes, std::string folder)
+ExternalMerge::ExternalMerge(const LineCollator& collator, RunHolds holds, std::size_t bufferBytes,
+                             std::string folder)
     : collator_(collator),
       holds_(holds),
       folder_(std::move(folder)),
@@ -174,9 +175,18 @@ VariantWriter& ExternalMerge::Lines() {
   return writer_->lines;
 }
 
+namespace {
+std::atomic<std::size_t> sortedRunsInProcess{0};
+}  // namespace
+
+std::size_t ExternalMerge::SortedRunsInProcess() noexcept {
+  return sortedRunsInProcess;
+}
+
 void ExternalMerge::EndRun() {
   runs_.push_back(std::make_unique<Run>(Run{writer_->End(), 0}));
   ++runsWritten_;
+  ++sortedRunsInProcess;
   // Runs of one level are merged as soon as there are enough of them, so that few files are
   // open at once and each entry goes through few merges. Only neighbours merge: the runs stay
   // in input order.
@@ -222,7 +232,8 @@ void ExternalMerge::Merge(const std::vector<std::unique_ptr<TempFile>>& runs,
   std::vector<Cursor> at(runs.size());
   readers.reserve(runs.size());
   while (readBlocks_.size() < runs.size()) readBlocks_.emplace_back(block_);
-  for (std::size_t i = 0; i < runs.size(); ++i) readers.emplace_back(*runs[i], holds_, readBlocks_[i]);
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    readers.emplace_back(*runs[i], holds_, readBlocks_[i]);
 
   const auto full = [&](Cursor& c) -> const std::string& {
     if (!c.hasFull) {

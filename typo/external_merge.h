@@ -72,6 +72,9 @@ class ExternalMerge {
 
   // The runs written to files so far (merges count too), for tests.
   std::size_t RunsWritten() const noexcept { return runsWritten_; }
+  // The runs every merge of this process has written to files (sorted runs, not merges), for
+  // tests that see a whole program run but not its merges.
+  static std::size_t SortedRunsInProcess() noexcept;
 
  private:
   struct Run;

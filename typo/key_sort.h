@@ -76,6 +76,14 @@ class BucketSorter {
     keys_.clear();
     ends_.clear();
     local_.clear();
+    // Room for the bucket at once: grown by doubling, these would hold up to twice what the
+    // largest bucket needs, a share of the memory the sort is not given.
+    ends_.reserve(n);
+    local_.reserve(n);
+    if (spare_.size() < n) {
+      spare_.reserve(n);
+      spare_.resize(n);
+    }
     for (std::size_t i = 0; i < n; ++i) {
       // The lines are scattered over memory: ask for them a little ahead.
       if (i + 16 < n) lines_.Prefetch(bucket[i + 16]);
@@ -84,7 +92,6 @@ class BucketSorter {
       ends_.push_back(keys_.size());
       local_.push_back({0, i});  // positions follow the indices, so ties go by position
     }
-    spare_.resize(std::max(spare_.size(), n));
     SortKeys(local_.data(), spare_.data(), n, 0);
     indices_.assign(bucket, bucket + n);
     for (std::size_t k = 0; k < n; ++k)

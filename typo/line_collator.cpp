@@ -10,15 +10,15 @@
 
 namespace typo {
 
+std::string UserLocaleSetting() {
+  for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return "";
+}
+
 std::string UserCollationLocale() {
-  const char* value = nullptr;
-  for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-    value = std::getenv(name);
-    if (value && *value) break;
-    value = nullptr;
-  }
-  if (!value) return SystemCollationLocale();
-  std::string locale(value);
+  std::string locale = UserLocaleSetting();
+  if (locale.empty()) return SystemCollationLocale();
   locale = locale.substr(0, locale.find_first_of(".@"));
   // ICU reads C and POSIX as en_US_POSIX, which is case-sensitive: use the root order instead.
   if (locale == "C" || locale == "POSIX") return "";

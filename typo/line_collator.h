@@ -17,6 +17,9 @@ namespace typo {
 // them set, the system's setting: Windows' user locale, elsewhere "" too.
 std::string UserCollationLocale();
 
+// The variable UserCollationLocale reads, whole ("tr_TR.UTF-8"); "" when none is set.
+std::string UserLocaleSetting();
+
 class KeyMaker;
 
 // The longest line, in bytes, that can be sorted. ICU counts a string's UTF-16 units in 32 bits,

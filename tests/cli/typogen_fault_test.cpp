@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/typogen_main.h"
 #include "../file_size_limit.h"
+#include "cli/typogen_main.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -78,14 +78,22 @@ class Typogen {
     out_ = -1;
   }
 
-  // The wait status; `usage` gets what the program used, peak memory included.
-  int Wait(rusage* usage = nullptr) {
+  // The program's own peak resident memory so far, in kB; 0 once it has ended. Its rusage
+  // would not do: at exec, Linux carries the peak of the memory the program replaces into the
+  // program's, and posix_spawn replaces this process's memory, shared until then.
+  long PeakKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return 0;
+  }
+
+  // The wait status.
+  int Wait() {
     int status = 0;
-    rusage ru{};
-    while (wait4(pid_, &status, 0, &ru) < 0 && errno == EINTR) {
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
-    if (usage) *usage = ru;
     return status;
   }
 
@@ -122,18 +130,20 @@ TEST_F(TypogenFaults, TwentyThousandCharacterLineStreamsInLittleMemory) {
   const std::uint64_t n = 20'000, b = line.size();
   Typogen typogen({"missing"}, File("in", line + "\n"), ErrPath());
   std::uint64_t bytes = 0, lines = 0;
+  long peakKb = 0;
   for (std::string chunk; !(chunk = typogen.Read(1 << 20)).empty();) {
     bytes += chunk.size();
     lines += static_cast<std::uint64_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+    // The program cannot end before its output is read: this is its peak so far.
+    peakKb = std::max(peakKb, typogen.PeakKb());
   }
-  rusage usage{};
-  const int status = typogen.Wait(&usage);
+  const int status = typogen.Wait();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << Errors();
   EXPECT_EQ(lines, n);
   EXPECT_EQ(bytes, n * b - b + n);  // each character left out once, plus a line break
-  // Peak memory (in kB) stays small against the output's 500 MB; the figure includes this
-  // test process as the program started from it.
-  EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident memory " << usage.ru_maxrss << " kB";
+  // Peak memory stays small against the output's 500 MB.
+  EXPECT_GT(peakKb, 0) << "no peak read";
+  EXPECT_LT(peakKb, 64 * 1024) << "peak resident memory " << peakKb << " kB";
 }
 
 // A reader that wants only the start of the output of a 10 MB line gets it at once, and the

@@ -9,6 +9,7 @@
 #include "cli/sort_memory.h"
 #include "cli/typogen_main.h"
 #include "temp_dir.h"
+#include "typo/external_merge.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ Result RunBlocks(const Args& args, const std::string& input, std::size_t block =
 
 TEST(Typogen, BadBufferSizesAreUsageErrors) {
   for (const Args& args :
-       {Args{"dedupe", "-S", "x"}, Args{"dedupe", "--buffer-size=1Z"}, Args{"combo", "-u", "-S1.5M"},
-        Args{"dedupe", "-S"}, Args{"dedupe", "-T", ""}}) {
+       {Args{"dedupe", "-S", "x"}, Args{"dedupe", "--buffer-size=1Z"},
+        Args{"combo", "-u", "-S1.5M"}, Args{"dedupe", "-S"}, Args{"dedupe", "-T", ""}}) {
     const Result r = RunBlocks(args, "a\n");
     EXPECT_EQ(r.rc, typogen::kExitUsage) << args.back();
     EXPECT_TRUE(r.err.starts_with("typogen: ")) << r.err;
@@ -61,52 +62,79 @@ TEST(Typogen, BadBufferSizesAreUsageErrors) {
 
 class TypogenSort : public TempDirTest {};
 
+// Sorted runs written through a whole program run.
+std::size_t SortedRuns() {
+  return typo::ExternalMerge::SortedRunsInProcess();
+}
+
 TEST_F(TypogenSort, GivesTheSameOutputThroughTemporaryFiles) {
+  // Words whose variants, in every format, take several times the least sort size (1 MiB).
   std::string words;
-  for (int i = 0; i < 400; ++i)
-    words += (i % 3 ? "kitap" : "KİTAP") + std::to_string(i % 150) + (i % 2 ? "çı\n" : "ı\n");
+  for (int i = 0; i < 2000; ++i)
+    words += (i % 3 ? "kitap" : "KİTAP") + std::to_string(i % 700) + (i % 2 ? "çı\n" : "ı\n");
+  const std::string variants = RunBlocks({"combo"}, words).out + words;
   const std::string tmp = dir_.string();
   for (const Args& args :
        {Args{"dedupe"}, Args{"combo", "-u"}, Args{"wrong-key,missing", "-u"},
         Args{"combo", "-u", "-f", "csv"}, Args{"missing,extra-key", "-u", "--format=jsonl"},
         Args{"combo", "-u", "-f", "synonyms"}}) {
-    const Result inMemory = RunBlocks(args, words);
+    const std::string& input = args[0] == "dedupe" ? variants : words;
+    const Result inMemory = RunBlocks(args, input);
     ASSERT_EQ(inMemory.rc, 0) << inMemory.err;
     Args bounded = args;
     bounded.insert(bounded.end(), {"-S", "8K", "--temporary-directory=" + tmp});
-    const Result external =
-        RunBlocks(bounded, args[0] == "dedupe" ? inMemory.out + words : words, 7);
+    const std::size_t runsBefore = SortedRuns();
+    const Result external = RunBlocks(bounded, input, 7);
+    EXPECT_GE(SortedRuns() - runsBefore, 2u) << args[0] << " " << args.back() << " spilled";
     EXPECT_EQ(external.rc, 0) << external.err;
-    EXPECT_EQ(external.out, inMemory.out) << args[0] << " " << args.back();
+    EXPECT_TRUE(external.out == inMemory.out) << args[0] << " " << args.back();
     EXPECT_TRUE(fs::is_empty(dir_));
   }
 }
 
+// A folder that is not there, or a file in its place, is refused before the input is read, also
+// when nothing would spill.
 TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
   const std::string missing = (dir_ / "missing").string();
+  const std::string file = File("file", "").string();
   std::string lines;
   for (int i = 0; i < 60'000; ++i) lines += std::to_string(i) + "\n";  // over 1 MiB to sort
-  for (const char* verb : {"dedupe", "combo", "missing"}) {
-    Args args{verb, "-S", "1K", "-T", missing};
-    if (args[0] != "dedupe")
-      args.insert(args.end(), {"-u", "-f", verb[0] == 'c' ? "csv" : "synonyms"});
-    const Result r = RunBlocks(args, lines);
-    EXPECT_EQ(r.rc, typogen::kExitIoErr) << verb;
-    EXPECT_EQ(r.err, "typogen: cannot use the temporary folder '" + missing +
-                         "': No such file or directory\n");
-    EXPECT_EQ(r.out, "");
+  const std::pair<std::string, std::string> folders[] = {{missing, "No such file or directory"},
+                                                         {file, "Not a directory"}};
+  for (const auto& [folder, error] : folders) {
+    for (const char* verb : {"dedupe", "combo", "missing"}) {
+      Args args{verb, "-S", "1K", "-T", folder};
+      if (args[0] != "dedupe")
+        args.insert(args.end(), {"-u", "-f", verb[0] == 'c' ? "csv" : "synonyms"});
+      for (const std::string& input : {lines, std::string("a\n")}) {
+        const Result r = RunBlocks(args, input);
+        EXPECT_EQ(r.rc, typogen::kExitIoErr) << verb;
+        EXPECT_EQ(r.err,
+                  "typogen: cannot use the temporary folder '" + folder + "': " + error + "\n");
+        EXPECT_EQ(r.out, "");
+      }
+      // Before the input: a missing input file is not reached.
+      args.push_back((dir_ / "no-such-input").string());
+      EXPECT_EQ(RunBlocks(args, "").err,
+                "typogen: cannot use the temporary folder '" + folder + "': " + error + "\n");
+    }
   }
+  // Without -u nothing is sorted, and -T is not looked at.
+  EXPECT_EQ(RunBlocks({"missing", "-T", missing}, "ab\n").rc, 0);
 }
 
 // The words of a group met in different runs come together under the group's first variant.
 TEST_F(TypogenSort, SynonymsUniteAGroupAcrossRuns) {
+  // Between the group's first word and its others, more variants than the least sort size holds.
   std::string words = "kitap\n";
-  for (int i = 0; i < 300; ++i) words += "ev" + std::to_string(i) + "\n";
+  for (int i = 0; i < 30'000; ++i) words += "ev" + std::to_string(i) + "\n";
   words += "Kitab\nkitap\nKitaS\n";
+  const std::size_t runsBefore = SortedRuns();
   const Result r =
       RunBlocks({"missing", "-u", "-f", "synonyms", "-S", "2K", "-T", dir_.string()}, words);
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(r.out.find("\nkita => kitap, Kitab, KitaS\n"), std::string::npos) << r.out;
+  EXPECT_GE(SortedRuns() - runsBefore, 2u) << "spilled";
+  EXPECT_NE(r.out.find("\nkita => kitap, Kitab, KitaS\n"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 

@@ -170,18 +170,23 @@ TEST(Typogen, DedupeFollowsTheUsersLocale) {
 }
 
 TEST(Typogen, ALocaleWithoutCollationIsNamedInAWarning) {
-  ScopedEnv lcAll("LC_ALL", "bogus");
-  for (const Args& args : {Args{"dedupe"}, Args{"missing", "-u"}}) {
-    const Result r = RunTypogen(args, "b\na\n");
-    EXPECT_EQ(r.rc, 0);
-    EXPECT_EQ(r.err,
-              "typogen: warning: no collation is known for the locale 'bogus'; sorting in the "
-              "root order\n");
-    EXPECT_FALSE(r.out.empty());
+  // A name ICU does not know, and settings with an encoding but no language.
+  for (const std::string locale : {"bogus", ".UTF-8", "@euro"}) {
+    ScopedEnv lcAll("LC_ALL", locale.c_str());
+    for (const Args& args : {Args{"dedupe"}, Args{"missing", "-u"}}) {
+      const Result r = RunTypogen(args, "b\na\n");
+      EXPECT_EQ(r.rc, 0);
+      EXPECT_EQ(r.err, "typogen: warning: no collation is known for the locale '" + locale +
+                           "'; sorting in the root order\n");
+      EXPECT_FALSE(r.out.empty());
+    }
+    EXPECT_EQ(RunTypogen({"missing"}, "ab\n").err, "");  // nothing is sorted, nothing to say
   }
-  EXPECT_EQ(RunTypogen({"missing"}, "ab\n").err, "");  // nothing is sorted, nothing to say
-  ScopedEnv c("LC_ALL", "C");
-  EXPECT_EQ(RunTypogen({"dedupe"}, "b\na\n").err, "");  // the root order is what C asks for
+  // The root order is what C asks for.
+  for (const char* c : {"C", "C.UTF-8", "POSIX"}) {
+    ScopedEnv lcAll("LC_ALL", c);
+    EXPECT_EQ(RunTypogen({"dedupe"}, "b\na\n").err, "") << c;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
