@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "typo/utf8.h"
@@ -230,12 +231,21 @@ icu::UnicodeString AsciiFolding::Composed(std::string_view letter) {
   return U_SUCCESS(status) ? composed : text;
 }
 
-void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& changes) const {
+void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
+  std::vector<AsciiChange>& changes = out.list;
   changes.clear();
-  // Nothing to do in a word of ASCII alone, the common case.
-  bool ascii = true;
-  for (const char c : word) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return;
+  if (!out.spelled.empty()) out.spelled.clear();
+  // ASCII is passed over eight bytes at a time: most words hold none or a letter or two else.
+  const std::size_t n = word.size();
+  std::size_t i = 0;
+  for (std::uint64_t eight; i + 8 <= n; i += 8) {
+    std::memcpy(&eight, word.data() + i, 8);
+    if (eight & 0x8080808080808080u) break;
+  }
+  while (i < n && static_cast<unsigned char>(word[i]) < 0x80) ++i;
+  if (i == n) return;
+  // The character before may be a letter that the marks from here on belong to.
+  if (i > 0) --i;
 
   // The flags of the character at `i`, its length in `len`.
   const auto flagsAt = [&](std::size_t i, std::size_t& len) {
@@ -243,19 +253,23 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
   };
   // The end of the marks after [i, end).
   const auto marksEnd = [&](std::size_t end) {
-    while (end < word.size() && static_cast<unsigned char>(word[end]) >= 0x80) {
+    while (end < n && static_cast<unsigned char>(word[end]) >= 0x80) {
       std::size_t l = 0;
       if (!(flagsAt(end, l) & kMark)) break;
       end += l;
     }
     return end;
   };
-  bool capitals = false;  // whether some change may need the capitals of its word
-  std::size_t position = 0;
-  for (std::size_t i = 0; i < word.size();) {
+  // A spelling made for this word alone.
+  const auto keep = [&](std::string s) -> std::string_view {
+    return out.spelled.emplace_back(std::move(s));
+  };
+  bool capitals = false;     // whether some change may need the capitals of its word
+  std::size_t position = i;  // the characters before are ASCII, one each
+  while (i < n) {
     // ASCII stays, unless marks follow it.
     if (static_cast<unsigned char>(word[i]) < 0x80 &&
-        (i + 1 == word.size() || static_cast<unsigned char>(word[i + 1]) < 0x80)) {
+        (i + 1 == n || static_cast<unsigned char>(word[i + 1]) < 0x80)) {
       ++position;
       ++i;
       continue;
@@ -273,24 +287,24 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
     if (marked) position += CharCount(word.substr(i + len, end - i - len));
     const auto lowerFollows = [&] {
       std::size_t l = 0;
-      return end < word.size() && (flagsAt(end, l) & kLowercase);
+      return end < n && (flagsAt(end, l) & kLowercase);
     };
     const std::string_view letter = word.substr(i, end - i);
-    std::string asked;  // a spelling not kept in the pages
     std::string_view spelled = letter;
     if (marked) {
-      spelled = asked = Marked(letter, lowerFollows());
-    } else if (info.fold.load(std::memory_order_acquire) != kSame) {
-      const CodePoint& f = info.fold.load(std::memory_order_acquire) != kUnknown ? info : Folded(c);
-      switch (f.fold.load(std::memory_order_acquire)) {
+      std::string s = Marked(letter, lowerFollows());
+      if (s != letter) spelled = keep(std::move(s));
+    } else if (std::uint8_t fold = info.fold.load(std::memory_order_acquire); fold != kSame) {
+      if (fold == kUnknown) fold = Folded(c).fold.load(std::memory_order_acquire);
+      switch (fold) {
         case kOne:
-          spelled = f.spelling;
+          spelled = info.spelling;
           break;
         case kByNext:
-          spelled = lowerFollows() ? f.beforeLower : f.spelling;
+          spelled = lowerFollows() ? info.beforeLower : info.spelling;
           break;
         case kInWord:
-          spelled = asked = InWord(word, i, end);
+          spelled = keep(InWord(word, i, end));
           break;
         default:
           break;
@@ -299,7 +313,7 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
     if (spelled != letter) {
       const std::uint8_t flags = marked ? MarkedFlags(letter) : info.flags;
       capitals = capitals || (!(flags & kSmall) && MayHaveSmall(spelled));
-      changes.push_back({i, end - i, at, std::string(spelled)});
+      changes.push_back({i, end - i, at, spelled});
     }
     i = end;
   }
@@ -313,7 +327,7 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
   for (std::size_t i = 0; change != changes.end();) {
     std::size_t end = i;
     std::uint8_t flags = 0;
-    if (i < word.size()) {
+    if (i < n) {
       std::size_t len = 0;
       flags = flagsAt(i, len);
       end = i + len;
@@ -326,10 +340,15 @@ void AsciiFolding::Changes(std::string_view word, std::vector<AsciiChange>& chan
       small = small || (flags & kSmall);
       capital = capital || (flags & kCapital);
     } else {
-      for (; change != changes.end() && change->offset < i; ++change)
-        if (change->offset >= start && capital && !small) ToCapitals(change->replacement);
+      for (; change != changes.end() && change->offset < i; ++change) {
+        if (change->offset >= start && capital && !small) {
+          std::string upper(change->replacement);
+          ToCapitals(upper);
+          if (upper != change->replacement) change->replacement = keep(std::move(upper));
+        }
+      }
       small = capital = false;
-      if (i == word.size()) break;
+      if (i == n) break;
       start = end;
     }
     i = end;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,10 +38,18 @@ enum class AsciiRules {
 
 // One letter of a word that its ASCII spelling changes.
 struct AsciiChange {
-  std::size_t offset;       // byte offset of the letter in the word
-  std::size_t length;       // its UTF-8 length, with its combining marks
-  std::size_t position;     // 1-based character position of its first character
-  std::string replacement;  // what it is written as (UTF-8)
+  std::size_t offset;            // byte offset of the letter in the word
+  std::size_t length;            // its UTF-8 length, with its combining marks
+  std::size_t position;          // 1-based character position of its first character
+  std::string_view replacement;  // what it is written as (UTF-8)
+};
+
+// The changes of one word. A replacement is kept by the folding, or in `spelled` when it was made
+// for this word alone; both stay until the next call. Reused from word to word, so that a word
+// costs no allocation.
+struct AsciiChanges {
+  std::vector<AsciiChange> list;
+  std::deque<std::string> spelled;
 };
 
 class AsciiFolding {
@@ -55,7 +64,7 @@ class AsciiFolding {
   // right, into `changes` (cleared first). Malformed UTF-8 is never a letter. In a word of
   // capitals (no lower-case letter, at least one capital), a letter written as lower case (ß as
   // ss) is written in capitals (SS). Safe to call from several threads at once.
-  void Changes(std::string_view word, std::vector<AsciiChange>& changes) const;
+  void Changes(std::string_view word, AsciiChanges& changes) const;
 
  private:
   // What a code point is to the letters (flags), and its spelling once asked (fold).

@@ -109,15 +109,15 @@ OutputSize Generator::Measure(std::string_view s) const {
     }
     case TypoKind::Ascii: {
       // walk::Ascii's variants, counted without being put together.
-      thread_local std::vector<AsciiChange> changes;
+      thread_local AsciiChanges changes;
       Folding(*this).Changes(s, changes);
       OutputSize size;
       std::uint64_t all = b;
-      for (const AsciiChange& c : changes) {
+      for (const AsciiChange& c : changes.list) {
         size += {1, b - c.length + c.replacement.size() + 1};
         all = all + c.replacement.size() - c.length;
       }
-      if (changes.size() >= 2) size += {1, all + 1};
+      if (changes.list.size() >= 2) size += {1, all + 1};
       return size;
     }
   }

@@ -139,16 +139,16 @@ template <class Emit>
 inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
   // Kept from word to word: most words change a letter or two, and allocating for them each
   // time would cost more than the rest.
-  thread_local std::vector<AsciiChange> changes;
+  thread_local AsciiChanges changes;
   thread_local std::string all;
   folding.Changes(s, changes);
-  for (const AsciiChange& c : changes)
-    emit(c.position, std::string_view{}, s.substr(0, c.offset), std::string_view{c.replacement},
+  for (const AsciiChange& c : changes.list)
+    emit(c.position, std::string_view{}, s.substr(0, c.offset), c.replacement,
          s.substr(c.offset + c.length));
-  if (changes.size() < 2) return;
+  if (changes.list.size() < 2) return;
   all.clear();
   std::size_t from = 0;
-  for (const AsciiChange& c : changes) {
+  for (const AsciiChange& c : changes.list) {
     all.append(s.substr(from, c.offset - from)).append(c.replacement);
     from = c.offset + c.length;
   }

@@ -97,12 +97,16 @@ TEST(AsciiTypos, EachLetterThenAllAtOnce) {
 
 // ICU's own spelling of each letter in its whole word, asked letter by letter: what the kept
 // spellings must give for words without marks and outside words of capitals.
-std::vector<AsciiChange> InWord(AsciiRules rules, std::string_view word) {
+struct Spelled {
+  std::size_t offset, length, position;
+  std::string replacement;
+};
+std::vector<Spelled> InWord(AsciiRules rules, std::string_view word) {
   UErrorCode status = U_ZERO_ERROR;
   const std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
       rules == AsciiRules::German ? "de-ASCII" : "Latin-ASCII", UTRANS_FORWARD, status));
   const icu::UnicodeString text = icu::UnicodeString::fromUTF8(word);
-  std::vector<AsciiChange> changes;
+  std::vector<Spelled> changes;
   std::size_t offset = 0, position = 0;
   for (std::int32_t i = 0; i < text.length();) {
     const UChar32 c = text.char32At(i);
@@ -138,11 +142,12 @@ TEST(AsciiFolding, KeepsTheSpellingICUGivesInTheWord) {
   };
   for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
     const AsciiFolding warm(rules);
-    std::vector<AsciiChange> changes;
+    AsciiChanges spelled;
+    const std::vector<AsciiChange>& changes = spelled.list;
     for (int pass = 0; pass < 2; ++pass) {
       for (const std::string& word : words) {
-        warm.Changes(word, changes);
-        const std::vector<AsciiChange> expected = InWord(rules, word);
+        warm.Changes(word, spelled);
+        const std::vector<Spelled> expected = InWord(rules, word);
         ASSERT_EQ(changes.size(), expected.size()) << word;
         for (std::size_t i = 0; i < changes.size(); ++i) {
           EXPECT_EQ(changes[i].offset, expected[i].offset) << word;
