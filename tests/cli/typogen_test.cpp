@@ -689,6 +689,9 @@ TEST_F(TypogenFiles, BrokenDictionaryExits66) {
 // holds no word (later versions throw, and typogen runs out of memory). Under an address space
 // too small for that table, typogen stops before writing.
 TEST_F(TypogenFiles, DictionaryHunspellLoadsEmptyExits66) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
   File("big.aff", "SET UTF-8\n");
   File("big.dic", "200000000\nkale\n");  // a table of 1.6 GB
   const std::string cmd = "ulimit -v 1000000 && exec '" + std::string(TYPOGEN_BINARY) +
