@@ -108,12 +108,24 @@ class BucketSorter {
   // `spare` has room for n items. Leaves in each item's digits 1 when its key equals the one
   // before, else 0 (the first item's 0).
   void SortKeys(Item* items, Item* spare, std::size_t n, std::size_t depth) {
+    if (n < 64) {
+      SortFew(items, n, depth);
+      return;
+    }
+    // A level per 8 bytes that every key shares would overflow the stack on long lines that
+    // differ only near their end: skip what they share.
+    const std::string_view first = Key(items[0].pos).substr(depth);
+    std::size_t common = first.size();
+    for (std::size_t i = 1; i < n && common >= 8; ++i) {
+      const std::string_view key = Key(items[i].pos).substr(depth);
+      common = static_cast<std::size_t>(
+          std::mismatch(first.begin(), first.begin() + std::min(common, key.size()), key.begin())
+              .first -
+          first.begin());
+    }
+    depth += common / 8 * 8;
     for (std::size_t i = 0; i < n; ++i) items[i].digits = Digits(Key(items[i].pos), depth);
-    if (n < 64)
-      std::sort(items, items + n, [](const Item& a, const Item& b) {
-        return a.digits != b.digits ? a.digits < b.digits : a.pos < b.pos;
-      });
-    else if (n < (1 << 16))  // small counters while a pass over 2^16 of them costs too much
+    if (n < (1 << 16))  // small counters while a pass over 2^16 of them costs too much
       RadixSort<8>(items, spare, n, count_);
     else
       RadixSort<16>(items, spare, n, count_);
@@ -128,6 +140,17 @@ class BucketSorter {
       }
       lo = hi;
     }
+  }
+
+  // SortKeys for a few items: whole keys compared, with no level per 8 bytes.
+  void SortFew(Item* items, std::size_t n, std::size_t depth) {
+    std::sort(items, items + n, [&](const Item& a, const Item& b) {
+      const int order = Key(a.pos).substr(depth).compare(Key(b.pos).substr(depth));
+      return order != 0 ? order < 0 : a.pos < b.pos;
+    });
+    for (std::size_t k = 0; k < n; ++k)
+      items[k].digits =
+          k > 0 && Key(items[k].pos).substr(depth) == Key(items[k - 1].pos).substr(depth);
   }
 
   const Lines& lines_;

@@ -57,6 +57,23 @@ TEST(RemoveDuplicates, SortsAndKeepsTheFirstOfEachGroup) {
   }
 }
 
+TEST(RemoveDuplicates, SortsLongLinesThatDifferOnlyAtTheirEnd) {
+  // Sorted a level per 8 key bytes, such lines once ran out of stack: a few of them, and a
+  // group large enough for the radix sort.
+  const std::string longer(3'000'000, 'a'), shorter(200'000, 'a');
+  Lines lines;
+  for (const char* end : {"c", "b", "B", "a"}) lines.push_back(longer + end);
+  for (int i = 0; i < 70; ++i) lines.push_back(shorter + "d" + std::to_string(i % 35));
+  const Lines out = Dedupe(lines, "en_US");
+  ASSERT_EQ(out.size(), 35u + 3u);
+  EXPECT_EQ(out[0], longer + "a");
+  EXPECT_EQ(out[1], longer + "b");
+  EXPECT_EQ(out[2], longer + "c");
+  EXPECT_EQ(out[3], shorter + "d0");
+  EXPECT_EQ(out[4], shorter + "d1");
+  EXPECT_EQ(out[5], shorter + "d10");
+}
+
 TEST(RemoveDuplicates, ActsOnItsOwnListOnly) {
   MemoryLineList in{"b", "a"};
   const MemoryLineList untouched{"z", "z"};
