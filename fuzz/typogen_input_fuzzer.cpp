@@ -153,7 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   FUZZ_CHECK(rc == typogen::kExitOk);
-  FUZZ_CHECK(err.empty());
+  // The one warning a good input may get: capitals meet the builtin keyboard.
+  const bool keyboard = verb == "wrong-key" || verb == "extra-key" || verb == "combo";
+  FUZZ_CHECK(err.empty() ||
+             (keyboard && err == "typogen: the builtin keyboard has no capitals, so wrong-key and "
+                                 "extra-key leave capital letters as they are; '-k tr' gives "
+                                 "them typos\n"));
   // A sort of a byte spills every line after the first: two lines out mean runs in files.
   const std::uint64_t sortedLines = out.lines - (format == "csv" && out.lines > 0 ? 1 : 0);
   if (sorted && sortSize == 1 && sortedLines >= 2)
