@@ -19,9 +19,6 @@ WriteError::WriteError(int e, const std::string& path)
     : std::runtime_error(Format(_("cannot write '%s': %s"), path.c_str(), std::strerror(e))),
       error(e) {}
 
-namespace {
-
-// Writes `block` whole to `fd`; returns 0 or the errno value.
 int WriteAll(int fd, std::string_view block) {
   const char* p = block.data();
   std::size_t left = block.size();
@@ -37,8 +34,6 @@ int WriteAll(int fd, std::string_view block) {
   }
   return 0;
 }
-
-}  // namespace
 
 void FdSink::Write(std::string_view block, std::uint64_t /*lines*/) {
   if (const int e = WriteAll(fd_, block)) throw WriteError(e);

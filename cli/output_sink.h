@@ -21,6 +21,9 @@ class WriteError : public std::runtime_error {
   int error;
 };
 
+// Writes `block` whole to `fd`; returns 0 or the errno value.
+int WriteAll(int fd, std::string_view block);
+
 // Writes every block to a file descriptor with write(2), whole; throws WriteError on failure.
 class FdSink : public typo::BlockSink {
  public:

@@ -2,11 +2,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "cli/messages.h"
+#include "cli/output_sink.h"
 #include "cli/platform.h"
 #include "cli/typogen_main.h"
 
@@ -24,11 +24,6 @@ int main(int argc, char** argv) {
   typogen::FdSink out(STDOUT_FILENO);
   std::string err;
   const int rc = typogen::TypogenMain(args, in, out, err, ::isatty(STDOUT_FILENO) != 0);
-  for (std::size_t done = 0; done < err.size();) {
-    const ssize_t n = ::write(STDERR_FILENO, err.data() + done, err.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  typogen::WriteAll(STDERR_FILENO, err);  // nothing more to do if standard error fails
   return rc;
 }

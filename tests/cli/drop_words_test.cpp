@@ -257,26 +257,22 @@ TEST_F(DropWordsTest, MissingDictionaryNamesTheLikelyOne) {
 // misread is refused, naming the .aff.
 TEST_F(DropWordsTest, EncodingsAreTakenAsHunspellTakesThem) {
   const std::string dic = File("enc.dic", "1\nta\xFE\n").string();  // taş in ISO-8859-9
-  for (const std::string set : {"utf-8", "utf8", "Utf-8"}) {
-    const std::string aff = File("enc.aff", "SET " + set + "\n").string();
+  const std::string notUtf8 =
+      "': Hunspell reads a dictionary as UTF-8 only when it says 'SET UTF-8', in capitals";
+  const std::string unknown =
+      "', an encoding Hunspell does not know (it would read the words as ISO-8859-1)";
+  for (const auto& [set, message] : {std::pair{"utf-8", notUtf8},
+                                     {"utf8", notUtf8},
+                                     {"Utf-8", notUtf8},
+                                     {"windows-1254", unknown},
+                                     {"latin5", unknown},
+                                     {"ISO-8859-16", unknown}}) {
+    const std::string aff = File("enc.aff", std::string("SET ") + set + "\n").string();
     try {
       const typogen::WordAlphabet alphabet({aff, dic});
       ADD_FAILURE() << set << ": no error";
     } catch (const typogen::DictionaryError& e) {
-      EXPECT_EQ(e.what(), aff + " says 'SET " + set +
-                              "': Hunspell reads a dictionary as UTF-8 only when it says 'SET "
-                              "UTF-8', in capitals");
-    }
-  }
-  for (const std::string set : {"windows-1254", "latin5", "ISO-8859-16"}) {
-    const std::string aff = File("enc.aff", "SET " + set + "\n").string();
-    try {
-      const typogen::WordAlphabet alphabet({aff, dic});
-      ADD_FAILURE() << set << ": no error";
-    } catch (const typogen::DictionaryError& e) {
-      EXPECT_EQ(e.what(), aff + " says 'SET " + set +
-                              "', an encoding Hunspell does not know (it would read the words as "
-                              "ISO-8859-1)");
+      EXPECT_EQ(e.what(), aff + " says 'SET " + set + message);
     }
   }
   // Any spelling of a name it knows; the first SET counts, as in Hunspell.

@@ -3,7 +3,6 @@
 // with ARGS as typogen takes them.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,11 +23,6 @@ int main(int argc, char** argv) {
   typogen::FdSink out(STDOUT_FILENO);
   std::string err;
   const int rc = typogen::TypogenMain(args, in, out, err);
-  for (std::size_t done = 0; done < err.size();) {
-    const ssize_t n = ::write(STDERR_FILENO, err.data() + done, err.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  typogen::WriteAll(STDERR_FILENO, err);  // nothing more to do if standard error fails
   return rc;
 }
