@@ -3,6 +3,9 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "cli/output_sink.h"
@@ -80,6 +83,18 @@ Workbook::Workbook(const std::string& path, const std::string& folder, bool path
   options.tmpdir = folder_.data();
   book_->workbook = workbook_new_opt(path_.c_str(), &options);
   if (!book_->workbook) throw std::bad_alloc();
+  // As reproducible builds ask: with SOURCE_DATE_EPOCH the workbook says it was made then, so
+  // that the same records give the same bytes, not a time of their own.
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    long long seconds = 0;
+    const char* end = epoch + std::strlen(epoch);
+    if (const auto [p, ec] = std::from_chars(epoch, end, seconds);
+        ec == std::errc() && p == end && seconds > 0) {
+      lxw_doc_properties properties{};
+      properties.created = static_cast<time_t>(seconds);
+      workbook_set_properties(book_->workbook, &properties);
+    }
+  }
   book_->text = workbook_add_format(book_->workbook);
   if (!book_->text) throw std::bad_alloc();
   format_set_num_format(book_->text, "@");

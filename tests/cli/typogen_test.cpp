@@ -783,13 +783,15 @@ TEST_F(OutputFile, ThatCannotBeWrittenExits74NamingIt) {
 }
 
 TEST_F(OutputFile, WorkbooksGoToAFileOrToStandardOutputButNotToATerminal) {
-  // A workbook is a zip archive; to standard output it is the same as to a file, but for the
-  // times it holds.
+  // A workbook is a zip archive; to standard output it is the same as to a file. It holds the
+  // time it was made, unless SOURCE_DATE_EPOCH gives one.
+  std::optional<ScopedEnv> epoch(std::in_place, "SOURCE_DATE_EPOCH", "1700000000");
   const Result piped = RunTypogen({"combo", "-f", "xlsx"}, "kitap\n");
   EXPECT_EQ(piped.rc, 0);
   EXPECT_EQ(piped.out.substr(0, 4), "PK\x03\x04");
   EXPECT_EQ(RunTypogen({"combo", "-f", "xlsx", "-o", Path("book.xlsx")}, "kitap\n").rc, 0);
-  EXPECT_EQ(Slurp(Path("book.xlsx")).size(), piped.out.size());
+  EXPECT_EQ(Slurp(Path("book.xlsx")), piped.out);
+  epoch.reset();
 
   TestInput in("kitap\n");
   typo::StringSink terminal;
