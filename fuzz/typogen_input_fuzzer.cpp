@@ -132,6 +132,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t runsBefore = typo::ExternalMerge::SortedRunsInProcess();
   const int rc = typogen::TypogenMain(options, in, out, err);
 
+  // An input that starts with UTF-16's byte order mark (and not UTF-32's) is read as UTF-16,
+  // which this model does not follow: it is read, or refused, and nothing else.
+  for (const auto& [name, content] : inputs) {
+    const std::string_view view = content;
+    if ((view.starts_with("\xFE\xFF") || view.starts_with("\xFF\xFE")) &&
+        !view.starts_with(std::string_view("\xFF\xFE\0\0", 4))) {
+      FUZZ_CHECK(rc == typogen::kExitOk || rc == typogen::kExitDataErr);
+      return 0;
+    }
+    if (fuzz::FirstInvalid(view.starts_with("\xEF\xBB\xBF") ? view.substr(3) : view) !=
+        std::string_view::npos)
+      break;  // an earlier input's bad byte is what gets reported
+  }
+
   // The first ill-formed byte of the first input that has one is reported, with its line.
   std::uint64_t characters = 0;
   std::set<std::string> lines;
