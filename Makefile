@@ -172,8 +172,8 @@ bench:
 # The error model's table (typo/error_model.tsv), learned from real Turkish misspellings
 # (npm nlptoolkit-dictionary 1.0.16, fetched once into ~/.cache/brisvane-typo-generator/model/
 # and checked against its integrity) with typogen's own variants; writes the dev half's figures
-# to scripts/model/dev_results.md (MODEL_ARGS=--no-report: the table alone). Debian's npm only where no npm is installed: a Node.js from
-# elsewhere brings its own.
+# to scripts/model/dev_results.md (MODEL_ARGS=--no-report: the table alone). Debian's npm only
+# where no npm is installed: a Node.js from elsewhere brings its own.
 .PHONY: model
 model:
 	@./scripts/deps $(CORE_DEPS) python3
