@@ -181,8 +181,8 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
     case Options::Action::ListKeyboards:
       return ListKeyboards(out, err);
     case Options::Action::Dedupe: {
-      // The collator before the sort's size: ICU's data then counts among what the program holds.
       CheckTemporaryDirectory(options);
+      // The collator before the sort's size: ICU's data then counts among what the program holds.
       const auto collator = UserCollator(err);
       return DedupeInput(options.files, options.inputEncoding, in, *collator, SortSpaceOf(options),
                          out, err);
