@@ -52,8 +52,8 @@ class RecordWriter final : public typo::AnnotatedSink {
 
 // Every variant of `kinds` over `text` (LF-terminated lines), stage by stage, in `format`. lines,
 // csv, csv-excel, jsonl and xlsx (its records as XlsxFields, for a Workbook) stream in blocks;
-// synonyms holds the map of distinct variants to
-// their words until the end (about 50 bytes a distinct variant besides its text). Throws
+// synonyms holds the map of distinct variants to their words until the end (about 50 bytes a
+// distinct variant besides its text). Throws
 // std::runtime_error, before writing anything, when that map needs more memory than half the
 // machine has. With a `filter`, only the variants it keeps.
 void WriteVariants(OutputFormat format, std::span<const typo::TypoKind> kinds, const KindData& data,
