@@ -7,8 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/drop_words.h"
-#include "cli/input_decoder.h"
+#include "cli/encoding_names.h"
 #include "cli/kinds.h"
 #include "cli/likely_meant.h"
 #include "cli/messages.h"
@@ -17,6 +16,9 @@
 
 namespace typogen {
 namespace {
+
+// The dictionary of --drop-words when it names none.
+constexpr std::string_view kDefaultDictionary = "tr_TR";
 
 // Long options get values of their own, apart from every short option's character: getopt then
 // tells by optopt alone whether a short or a long option was at fault.
@@ -195,7 +197,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
       case kOptInputEncoding:
         if (*optarg == '\0')
           throw UsageError(_("option '--input-encoding=' needs an encoding after '='"));
-        if (!InputDecoder::Open(optarg))
+        if (!IsKnownEncoding(optarg))
           throw UsageError(Format(_("unknown input encoding '%s'"), optarg));
         options.inputEncoding = optarg;
         break;

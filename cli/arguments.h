@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/output_format.h"
+#include "cli/format_names.h"
 #include "typo/generators.h"
 
 namespace typogen {

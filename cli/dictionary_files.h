@@ -9,9 +9,6 @@
 
 namespace typogen {
 
-// The dictionary used when --drop-words names none.
-inline constexpr std::string_view kDefaultDictionary = "tr_TR";
-
 // A dictionary cannot be found or read; the message names it (and, for a name, the Debian
 // package that usually brings it).
 class DictionaryError : public std::runtime_error {

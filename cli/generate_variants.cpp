@@ -1,37 +1,26 @@
 #include "cli/generate_variants.h"
 
-#include <optional>
-
-#include "cli/drop_words_sinks.h"
-
 namespace typogen {
 
 using typo::TypoKind;
 
-typo::OutputSize Measure(std::span<const TypoKind> kinds, const KindData& data,
-                         std::string_view text) {
-  typo::OutputSize size;
-  for (const TypoKind kind : kinds) size += data.For(kind).MeasureText(text);
-  return size;
+const typo::OutputSize& Variants::Size() const {
+  if (!size_) {
+    size_.emplace();
+    for (const TypoKind kind : kinds_) *size_ += data_.For(kind).MeasureText(text_);
+  }
+  return *size_;
 }
 
-void GenerateLines(std::span<const TypoKind> kinds, const KindData& data, std::string_view text,
-                   DropWords* filter, typo::BlockSink& out) {
+void Variants::Lines(typo::BlockSink& out) const {
   // Streams: only one block of output is in memory at a time.
-  std::optional<DropWordsSink> stage;
-  if (filter) stage.emplace(*filter, out);
-  typo::VariantWriter writer(stage ? static_cast<typo::BlockSink&>(*stage) : out);
-  for (const TypoKind kind : kinds) data.For(kind).Generate(text, writer);
+  typo::VariantWriter writer(out);
+  for (const TypoKind kind : kinds_) data_.For(kind).Generate(text_, writer);
   writer.Flush();
 }
 
-void GenerateRecords(std::span<const TypoKind> kinds, const KindData& data, std::string_view text,
-                     DropWords* filter, typo::AnnotatedSink& out) {
-  std::optional<DropWordsRecordSink> stage;
-  if (filter) stage.emplace(*filter, out);
-  typo::AnnotatedSink& sink = stage ? static_cast<typo::AnnotatedSink&>(*stage) : out;
-  for (const TypoKind kind : kinds) typo::GenerateAnnotatedText(data.For(kind), text, sink);
-  if (stage) stage->Flush();
+void Variants::Records(typo::AnnotatedSink& out) const {
+  for (const TypoKind kind : kinds_) typo::GenerateAnnotatedText(data_.For(kind), text_, out);
 }
 
 }  // namespace typogen

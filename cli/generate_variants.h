@@ -1,15 +1,15 @@
-// The generate stage: the library's walks over the input text, kind after kind, every variant
-// through the --drop-words filter when there is one, into the next stage (the sort or the
-// output).
+// The generate stage: the library's walks over the input text, kind after kind, as bare lines or
+// as records that say where each variant comes from, into whatever stage comes next.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
-#include "cli/drop_words.h"
 #include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
 #include "typo/generators.h"
+#include "typo/line_list.h"
 #include "typo/neighbour_table.h"
 #include "typo/variant_writer.h"
 
@@ -24,16 +24,26 @@ struct KindData {
   typo::Generator For(typo::TypoKind kind) const { return {kind, &dic, ascii}; }
 };
 
-// The size of every variant of `kinds` over `text`, before any filter.
-typo::OutputSize Measure(std::span<const typo::TypoKind> kinds, const KindData& data,
-                         std::string_view text);
+// Every variant of `kinds` over `text` (LF-terminated lines), kind after kind. The kinds, data
+// and text must outlive it.
+class Variants {
+ public:
+  Variants(std::span<const typo::TypoKind> kinds, const KindData& data, std::string_view text)
+      : kinds_(kinds), data_(data), text_(text) {}
 
-// The bare variants, LF-ended, in blocks to `out`; with a `filter`, only those it keeps.
-void GenerateLines(std::span<const typo::TypoKind> kinds, const KindData& data,
-                   std::string_view text, DropWords* filter, typo::BlockSink& out);
+  // The size of them all, for the stages that set memory aside or refuse what would not fit:
+  // measured at the first call.
+  const typo::OutputSize& Size() const;
+  // The bare variants, LF-ended, in blocks.
+  void Lines(typo::BlockSink& out) const;
+  // The variants with where each comes from.
+  void Records(typo::AnnotatedSink& out) const;
 
-// The variants with where each comes from, to `out`; with a `filter`, only those it keeps.
-void GenerateRecords(std::span<const typo::TypoKind> kinds, const KindData& data,
-                     std::string_view text, DropWords* filter, typo::AnnotatedSink& out);
+ private:
+  std::span<const typo::TypoKind> kinds_;
+  KindData data_;
+  std::string_view text_;
+  mutable std::optional<typo::OutputSize> size_;
+};
 
 }  // namespace typogen

@@ -1,25 +1,6 @@
 #include "cli/output_format.h"
 
-#include <stdexcept>
-
-#include "cli/generate_variants.h"
-#include "cli/messages.h"
-#include "cli/synonym_map.h"
-#include "typo/big_buffer.h"
-
 namespace typogen {
-
-using typo::TypoKind;
-
-std::optional<OutputFormat> ParseOutputFormat(std::string_view name) {
-  for (std::size_t i = 0; i < std::size(kFormatNames); ++i)
-    if (name == kFormatNames[i]) return static_cast<OutputFormat>(i);
-  return std::nullopt;
-}
-
-std::string_view FormatName(OutputFormat format) {
-  return kFormatNames[static_cast<std::size_t>(format)];
-}
 
 void AppendSynonymTerm(std::string& out, std::string_view term) {
   for (const char c : term) {
@@ -28,60 +9,80 @@ void AppendSynonymTerm(std::string& out, std::string_view term) {
   }
 }
 
-namespace {
+// Synonym lines, "variant => word1, word2", LF-ended, in blocks.
+class Output::SynonymLines final : public GroupSink {
+ public:
+  explicit SynonymLines(typo::BlockSink& out) : blocks_(out) {}
+  void Put(std::string_view variant, const std::vector<std::string_view>& words) override {
+    line_.clear();
+    AppendSynonymTerm(line_, variant);
+    line_ += " =>";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      line_ += i == 0 ? " " : ", ";
+      AppendSynonymTerm(line_, words[i]);
+    }
+    line_ += '\n';
+    blocks_.Append(line_);
+  }
+  void Finish() { blocks_.Flush(); }
 
-// Refuses up front a result that would not fit in half the physical memory, `perLine` bytes a
-// variant besides its text, rather than getting the process killed half-way.
-void CheckMemory(const typo::OutputSize& size, std::uint64_t perLine) {
-  const std::uint64_t physical = typo::PhysicalMemory();
-  if (physical == 0) return;
-  const std::uint64_t budget = physical / 2;
-  const std::uint64_t footprint = 3 * size.bytes + perLine * size.lines;
-  if (size.bytes > budget / 3 || footprint > budget)
-    throw std::runtime_error(TranslatedOversizeMessage(size, footprint));
-}
+ private:
+  typo::VariantWriter blocks_;
+  std::string line_;
+};
 
-}  // namespace
-
-void WriteVariants(OutputFormat format, std::span<const TypoKind> kinds, const KindData& data,
-                   std::string_view text, DropWords* filter, typo::BlockSink& out) {
+Output::Output(OutputFormat format, typo::BlockSink& out,
+               const std::optional<std::string>& workbookPath, const std::string& folder)
+    : out_(out) {
   switch (format) {
     case OutputFormat::Lines:
-      GenerateLines(kinds, data, text, filter, out);
+      from_ = WrittenFrom::Lines;
       return;
-    case OutputFormat::Csv: {
-      RecordWriter<CsvFormat<','>> writer(out);
-      GenerateRecords(kinds, data, text, filter, writer);
-      writer.Finish();
+    case OutputFormat::Csv:
+      from_ = WrittenFrom::Records;
+      records_ = std::make_unique<RecordWriter<CsvFormat<','>>>(out);
       return;
-    }
-    case OutputFormat::CsvExcel: {
-      RecordWriter<CsvFormat<';'>> writer(out);
-      GenerateRecords(kinds, data, text, filter, writer);
-      writer.Finish();
+    case OutputFormat::CsvExcel:
+      from_ = WrittenFrom::Records;
+      records_ = std::make_unique<RecordWriter<CsvFormat<';'>>>(out);
       return;
-    }
-    case OutputFormat::Jsonl: {
-      RecordWriter<JsonlFormat> writer(out);
-      GenerateRecords(kinds, data, text, filter, writer);
-      writer.Finish();
+    case OutputFormat::Jsonl:
+      from_ = WrittenFrom::Records;
+      records_ = std::make_unique<RecordWriter<JsonlFormat>>(out);
       return;
-    }
-    case OutputFormat::Xlsx: {
-      RecordWriter<XlsxFields> writer(out);
-      GenerateRecords(kinds, data, text, filter, writer);
-      writer.Finish();
+    case OutputFormat::Synonyms:
+      from_ = WrittenFrom::Groups;
+      groups_ = std::make_unique<SynonymLines>(out);
       return;
-    }
-    case OutputFormat::Synonyms: {
-      const typo::OutputSize size = Measure(kinds, data, text);
-      CheckMemory(size, SynonymMap::kBytesPerVariant);
-      SynonymMap map;
-      map.Reserve(size);
-      GenerateRecords(kinds, data, text, filter, map);
-      map.Write(out);
+    case OutputFormat::Xlsx:
+      // The library writes a file, copied to `out` once whole when no file is named.
+      from_ = WrittenFrom::Records;
+      if (!workbookPath) workbookFile_.emplace(folder);
+      workbook_ = std::make_unique<Workbook>(workbookPath ? *workbookPath : workbookFile_->Path(),
+                                             folder, !workbookPath);
+      records_ = std::make_unique<RecordWriter<XlsxFields>>(*workbook_);
       return;
-    }
+  }
+}
+
+Output::~Output() = default;
+
+typo::VariantWriter& Output::LineWriter() {
+  if (!lines_) lines_ = std::make_unique<typo::VariantWriter>(out_);
+  return *lines_;
+}
+
+GroupSink& Output::Groups() {
+  return *groups_;
+}
+
+void Output::Finish() {
+  if (lines_) lines_->Flush();
+  if (records_) records_->Finish();
+  if (groups_) groups_->Finish();
+  if (workbook_) {
+    workbook_->Close();
+    if (workbookFile_) workbookFile_->CopyTo(out_);
   }
 }
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "cli/messages.h"
-#include "cli/output_format.h"
 #include "cli/synonym_terms.h"
 #include "typo/big_buffer.h"
+#include "typo/dedupe.h"
 
 namespace typogen {
 namespace {
@@ -103,46 +103,26 @@ void SynonymMap::Put(const typo::AnnotatedVariant& v) {
   e.last = pair;
 }
 
-void AppendSynonymLine(std::string& line, std::string_view variant,
-                       const std::vector<std::string_view>& words) {
-  AppendSynonymTerm(line, variant);
-  line += " =>";
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    line += i == 0 ? " " : ", ";
-    AppendSynonymTerm(line, words[i]);
-  }
-  line += '\n';
+void CheckMapFits(const typo::OutputSize& size) {
+  const std::uint64_t physical = typo::PhysicalMemory();
+  if (physical == 0) return;
+  const std::uint64_t budget = physical / 2;
+  const std::uint64_t footprint = 3 * size.bytes + SynonymMap::kBytesPerVariant * size.lines;
+  if (size.bytes > budget / 3 || footprint > budget)
+    throw std::runtime_error(TranslatedOversizeMessage(size, footprint));
 }
 
-void SynonymMap::Write(typo::BlockSink& out) const {
-  typo::VariantWriter blocks(out);
-  std::string line;
+void SynonymMap::ForEachGroup(GroupSink& out) const {
   std::vector<std::string_view> words;
   for (const Entry& e : entries_) {
     words.clear();
     for (std::uint32_t p = e.first; p != kNone; p = pairs_[p].next)
       words.push_back(words_[pairs_[p].word]);
-    line.clear();
-    AppendSynonymLine(line, Variant(e), words);
-    blocks.Append(line);
+    out.Put(Variant(e), words);
   }
-  blocks.Flush();
 }
 
-void SynonymMap::WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const {
-  typo::VariantWriter blocks(out);
-  std::string line;
-  ForEachSortedGroup(collator,
-                     [&](std::string_view variant, const std::vector<std::string_view>& words) {
-                       line.clear();
-                       AppendSynonymLine(line, variant, words);
-                       blocks.Append(line);
-                     });
-  blocks.Flush();
-}
-
-void SynonymMap::ForEachSortedGroup(const typo::LineCollator& collator,
-                                    const GroupFn& group) const {
+void SynonymMap::ForEachSortedGroup(const typo::LineCollator& collator, GroupSink& out) const {
   std::vector<std::string_view> variants;
   variants.reserve(entries_.size());
   for (const Entry& e : entries_) variants.push_back(Variant(e));
@@ -204,7 +184,7 @@ void SynonymMap::ForEachSortedGroup(const typo::LineCollator& collator,
     }
     words.clear();
     for (const std::uint32_t p : pairs) words.push_back(words_[pairs_[p].word]);
-    group(variants[kept[rank]], words);
+    out.Put(variants[kept[rank]], words);
   }
 }
 

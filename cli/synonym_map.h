@@ -1,13 +1,12 @@
-// The synonyms format: which words each distinct variant comes from, written as the explicit
-// mappings of Solr, Elasticsearch and OpenSearch synonym files, "variant => word1, word2".
-// Lines follow the first appearance of their variant, words the first appearance of the pair.
+// The synonyms format's groups: which words each distinct variant comes from, for the mappings
+// of Solr, Elasticsearch and OpenSearch synonym files, "variant => word1, word2". Groups follow
+// the first appearance of their variant, words the first appearance of the pair.
 // A pair those parsers would not read as written (KeepsSynonymMapping) is left out: a variant
 // that is its own word maps nothing, one with white space at an end would map another text, and
 // a term they leave nothing of would make the whole file invalid.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,11 +14,17 @@
 #include <vector>
 
 #include "typo/annotated_variants.h"
-#include "typo/dedupe.h"
+#include "typo/line_collator.h"
 #include "typo/line_list.h"
-#include "typo/variant_writer.h"
 
 namespace typogen {
+
+// Takes groups one at a time: a variant and the words it comes from.
+class GroupSink {
+ public:
+  virtual ~GroupSink() = default;
+  virtual void Put(std::string_view variant, const std::vector<std::string_view>& words) = 0;
+};
 
 class SynonymMap : public typo::AnnotatedSink {
  public:
@@ -33,16 +38,11 @@ class SynonymMap : public typo::AnnotatedSink {
   // Empties the map, keeping its memory for the next fill.
   void Clear();
 
-  // One line per distinct variant, in order of first appearance.
-  void Write(typo::BlockSink& out) const;
-  // One line per group of variants that differ only in case, sorted in `collator`'s order,
-  // under the group's first variant, with the union of the group's words in order of first
-  // appearance.
-  void WriteSorted(const typo::LineCollator& collator, typo::BlockSink& out) const;
-  // The same groups handed over one at a time: the group's first variant and its words.
-  using GroupFn =
-      std::function<void(std::string_view variant, const std::vector<std::string_view>& words)>;
-  void ForEachSortedGroup(const typo::LineCollator& collator, const GroupFn& group) const;
+  // Each distinct variant with its words, in order of first appearance.
+  void ForEachGroup(GroupSink& out) const;
+  // One group per set of variants that differ only in case, sorted in `collator`'s order, under
+  // its first variant, with the union of their words in order of first appearance.
+  void ForEachSortedGroup(const typo::LineCollator& collator, GroupSink& out) const;
 
   std::size_t VariantCount() const noexcept { return entries_.size(); }
   // About what the map holds, and what sorting it takes besides.
@@ -84,8 +84,8 @@ class SynonymMap : public typo::AnnotatedSink {
   std::string variant_;  // scratch
 };
 
-// One synonym line, "variant => word1, word2", LF-ended, appended to `line`.
-void AppendSynonymLine(std::string& line, std::string_view variant,
-                       const std::vector<std::string_view>& words);
+// Refuses up front, with a std::runtime_error, a map of every variant of `size` that would not
+// fit in half the physical memory, rather than getting the process killed half-way.
+void CheckMapFits(const typo::OutputSize& size);
 
 }  // namespace typogen

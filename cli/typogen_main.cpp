@@ -1,32 +1,25 @@
 #include "cli/typogen_main.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "cli/arguments.h"
 #include "cli/drop_words.h"
+#include "cli/drop_words_sinks.h"
 #include "cli/generate_variants.h"
 #include "cli/input_text.h"
+#include "cli/keyboard_choice.h"
 #include "cli/likely_meant.h"
 #include "cli/messages.h"
 #include "cli/output_format.h"
 #include "cli/sort_memory.h"
 #include "cli/sorted_output.h"
 #include "cli/user_collator.h"
-#include "cli/xlsx_output.h"
-#include "typo/keyboards.h"
-#include "typo/neighbour_table.h"
 #include "typo/temp_file.h"
-#include "typo/utf8.h"
 #include "typo/worker_threads.h"
 
 namespace typogen {
@@ -53,122 +46,84 @@ void WriteText(typo::BlockSink& out, std::string_view text) {
   out.Write(text, static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
-// The layouts are files of the system; the package that brings them puts them back.
-std::string MissingKeyboardData() {
-  return _("cannot read the XKB keyboard layouts (Debian package xkb-data)");
+// The generated lines into `next`, through the filter when there is one.
+void FilteredLines(const Variants& variants, DropWords* filter, typo::BlockSink& next) {
+  if (!filter) return variants.Lines(next);
+  DropWordsSink kept(*filter, next);
+  variants.Lines(kept);
 }
 
-// The layout a name the keyboard list lacks most likely meant, as a line under the error, or
-// nothing.
-std::string KeyboardHint(const std::string& name) {
-  std::vector<std::string> names;
-  try {
-    for (typo::KeyboardInfo& k : typo::ListKeyboards()) names.push_back(std::move(k.name));
-  } catch (const typo::KeyboardError&) {
-    return {};
-  }
-  const std::string meant = LikelyKeyboard(name, names);
-  if (meant.empty()) return {};
-  return "typogen: " + Format(_("did you mean '%s'?"), meant.c_str()) + "\n";
+// The generated records into `next`, through the filter when there is one.
+void FilteredRecords(const Variants& variants, DropWords* filter, typo::AnnotatedSink& next) {
+  if (!filter) return variants.Records(next);
+  DropWordsRecordSink kept(*filter, next);
+  variants.Records(kept);
+  kept.Flush();
 }
 
-// The keyboard of -k, or the builtin table, with letters alone for letters when --letters-only
-// says so; an exit code with the message in `err` when there is none of that name or the
-// layouts cannot be read.
-int LoadKeyboard(const Options& options, std::optional<typo::NeighbourTable>& dic,
-                 std::string& err) {
-  try {
-    dic.emplace(typo::MakeKeyboard(options.keyboard.value_or(std::string(typo::kBuiltinKeyboard))));
-    if (options.lettersOnly) dic.emplace(typo::LettersOnly(*dic));
-    return kExitOk;
-  } catch (const typo::KeyboardError& e) {
-    switch (e.reason()) {
-      case typo::KeyboardError::Reason::Unknown:
-        err += "typogen: " +
-               Format(_("unknown keyboard layout '%s'; 'typogen --list-keyboards' lists them"),
-                      e.name().c_str()) +
-               "\n" + KeyboardHint(e.name());
-        return kExitUsage;
-      case typo::KeyboardError::Reason::NotAvailable:
-        err += "typogen: " +
-               Format(_("keyboard layouts are not available in this build, only '%s'"),
-                      std::string(typo::kBuiltinKeyboard).c_str()) +
-               "\n";
-        return kExitUsage;
-      case typo::KeyboardError::Reason::DataMissing:
-        break;
-    }
-    err += "typogen: " + MissingKeyboardData() + "\n";
-    return kExitNoInput;
+// Generate → filter → sort → write, in what the format is written from: bare lines, records
+// or synonym groups. Each stage hands the next what it keeps; the sort and the synonym groups
+// hold theirs until the generation ends.
+void Flow(const Variants& variants, DropWords* filter, const SortOrder* sort, Output& output) {
+  std::optional<ScopedSortThreads> threads;
+  if (sort) threads.emplace(sort->space.threads);
+  switch (output.From()) {
+    case WrittenFrom::Lines:
+      if (!sort) {
+        FilteredLines(variants, filter, output.Lines());
+      } else {
+        typo::ExternalDedupe sorted(sort->collator, sort->space.bufferBytes, sort->space.folder,
+                                    static_cast<std::size_t>(variants.Size().bytes));
+        FilteredLines(variants, filter, sorted);
+        sorted.Finish(output.LineWriter());
+      }
+      break;
+    case WrittenFrom::Records:
+      if (!sort) {
+        FilteredRecords(variants, filter, output.Records());
+      } else {
+        SortedRecords sorted(*sort, variants.Size());
+        FilteredRecords(variants, filter, sorted);
+        sorted.Finish(output.Records());
+      }
+      break;
+    case WrittenFrom::Groups:
+      if (!sort) {
+        CheckMapFits(variants.Size());
+        SynonymMap groups;
+        groups.Reserve(variants.Size());
+        FilteredRecords(variants, filter, groups);
+        groups.ForEachGroup(output.Groups());
+      } else {
+        SortedSynonyms sorted(*sort, variants.Size());
+        FilteredRecords(variants, filter, sorted);
+        sorted.Finish(output.Groups());
+      }
+      break;
   }
+  output.Finish();
 }
 
-// Every keyboard -k takes, a line each: its name, a tab, its description.
-int ListKeyboards(typo::BlockSink& out, std::string& err) {
-  std::vector<typo::KeyboardInfo> keyboards;
-  try {
-    keyboards = typo::ListKeyboards();
-  } catch (const typo::KeyboardError&) {
-    err += "typogen: " + MissingKeyboardData() + "\n";
-    return kExitNoInput;
-  }
-  std::string text;
-  for (const typo::KeyboardInfo& k : keyboards) {
-    // The builtin table's description is typogen's own, and in the user's language; XKB's are
-    // as the registry has them.
-    const bool builtin = k.name == typo::kBuiltinKeyboard;
-    text += k.name + '\t' + (builtin ? _(k.description.c_str()) : k.description) + '\n';
-  }
-  WriteText(out, text);
+// dedupe: the input, read a block at a time, straight into the sort, and written as lines.
+int Dedupe(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err) {
+  CheckTemporaryDirectory(options);
+  // The collator before the sort's size: ICU's data then counts among what the program holds.
+  const auto collator = UserCollator(err);
+  const SortSpace space = SortSpaceOf(options);
+  const ScopedSortThreads threads(space.threads);
+  typo::ExternalDedupe sorted(*collator, space.bufferBytes, space.folder);
+  const int rc = StreamInput(
+      options.files, options.inputEncoding, in, typo::kLongestSortableLine,
+      [&](std::uint64_t size) { sorted.Expect(static_cast<std::size_t>(size)); },
+      [&](std::string_view text) { sorted.Add(text); }, err);
+  if (rc != kExitOk) return rc;
+  Output output(OutputFormat::Lines, out, std::nullopt, space.folder);
+  sorted.Finish(output.LineWriter());
+  output.Finish();
   return kExitOk;
 }
 
-// What the library calls the builtin table, for the catalog: ListKeyboards translates it.
-[[maybe_unused]] constexpr const char* kBuiltinDescription =
-    N_("Turkish (Q), the window's own table (lower case only)");
-
-// Whether `text` holds a capital letter.
-bool HasCapitals(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t len = typo::CharLength(text, i);
-    if (u_isUUppercase(static_cast<UChar32>(typo::CharAt(text, i, len)))) return true;
-    i += len;
-  }
-  return false;
-}
-
-// The builtin table is the window's, lower case only: capitals get no keyboard typos from it. A
-// run that meets them says so once, and where to find them, and writes what the window writes.
-void WarnOfCapitals(const Options& options, std::string_view text, std::string& err) {
-  if (options.keyboard && *options.keyboard != typo::kBuiltinKeyboard) return;
-  const auto has = [&](typo::TypoKind kind) {
-    return std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end();
-  };
-  if (!has(typo::TypoKind::WrongKey) && !has(typo::TypoKind::ExtraKey)) return;
-  if (HasCapitals(text))
-    err += "typogen: " +
-           std::string(_("the builtin keyboard has no capitals, so wrong-key and extra-key leave "
-                         "capital letters as they are; '-k tr' gives them typos")) +
-           "\n";
-}
-
-// The variants as the workbook of -f xlsx, to the file of -o or else to `out`: the library writes
-// a file, copied to `out` once whole.
-void WriteWorkbook(const Options& options, const KindData& data, const std::string& text,
-                   DropWords* filter, const typo::LineCollator* collator, typo::BlockSink& out) {
-  const SortSpace space = SortSpaceOf(options);
-  std::optional<WorkbookFile> file;
-  if (!options.output) file.emplace(space.folder);
-  Workbook book(options.output ? *options.output : file->Path(), space.folder, !options.output);
-  if (collator)
-    WriteSortedVariants(options.format, options.kinds, data, text, filter, *collator, space, book);
-  else
-    WriteVariants(options.format, options.kinds, data, text, filter, book);
-  book.Close();
-  if (file) file->CopyTo(out);
-}
-
-// Joins the stages: input, generate (through the filter), sort or not, write.
+// The whole job: read the input → generate the variants → filter them → sort them → write them.
 int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::string& err,
         bool outIsTerminal) {
   switch (options.action) {
@@ -178,20 +133,20 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
     case Options::Action::Version:
       WriteText(out, VersionText());
       return kExitOk;
-    case Options::Action::ListKeyboards:
-      return ListKeyboards(out, err);
-    case Options::Action::Dedupe: {
-      CheckTemporaryDirectory(options);
-      // The collator before the sort's size: ICU's data then counts among what the program holds.
-      const auto collator = UserCollator(err);
-      return DedupeInput(options.files, options.inputEncoding, in, *collator, SortSpaceOf(options),
-                         out, err);
+    case Options::Action::ListKeyboards: {
+      std::string list;
+      const int rc = ListKeyboards(list, err);
+      WriteText(out, list);
+      return rc;
     }
+    case Options::Action::Dedupe:
+      return Dedupe(options, in, out, err);
     case Options::Action::Generate:
       break;
   }
 
-  // A workbook on the terminal would be binary noise: refused before any input is read.
+  // What can be refused is refused before any input is read: a workbook on the terminal (binary
+  // noise), a layout there is none of, a -T folder that takes no file.
   if (options.format == OutputFormat::Xlsx && !options.output && outIsTerminal) {
     err += "typogen: " +
            std::string(_("a workbook is not written to a terminal: give -o FILE, or redirect the "
@@ -199,7 +154,6 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
            "\n";
     return kExitUsage;
   }
-  // A bad layout is refused before any input is read.
   std::optional<typo::NeighbourTable> dic;
   if (const int rc = LoadKeyboard(options, dic, err); rc != kExitOk) return rc;
   if (options.removeDuplicates) CheckTemporaryDirectory(options);
@@ -207,8 +161,8 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   if (std::find(options.kinds.begin(), options.kinds.end(), typo::TypoKind::Ascii) !=
       options.kinds.end())
     ascii.emplace(options.asciiRules.value_or(typo::AsciiRules::Latin));
-  const KindData data{*dic, ascii ? &*ascii : nullptr};
 
+  // Read.
   std::string text, unreadable;
   if (const int rc = ReadInput(options.files, options.inputEncoding, in, text, err, &unreadable);
       rc != kExitOk) {
@@ -219,29 +173,33 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
     return rc;
   }
   WarnOfCapitals(options, text, err);
+
+  // Generate.
+  const Variants variants(options.kinds, {*dic, ascii ? &*ascii : nullptr}, text);
+
+  // Filter.
   std::unique_ptr<DropWords> filter;
   if (options.dropWords) {
     try {
-      filter = OpenDropWords(*options.dropWords, text, Measure(options.kinds, data, text).lines);
+      filter = OpenDropWords(*options.dropWords, text, variants.Size().lines);
     } catch (const DictionaryError& e) {
       err += std::string("typogen: ") + e.what() + "\n";
       return kExitNoInput;
     }
   }
-  if (!options.removeDuplicates) {
-    if (options.format == OutputFormat::Xlsx)
-      WriteWorkbook(options, data, text, filter.get(), nullptr, out);
-    else
-      WriteVariants(options.format, options.kinds, data, text, filter.get(), out);
-    return kExitOk;
-  }
-  const auto collator = UserCollator(err);
-  if (options.format == OutputFormat::Xlsx) {
-    WriteWorkbook(options, data, text, filter.get(), collator.get(), out);
-    return kExitOk;
-  }
-  WriteSortedVariants(options.format, options.kinds, data, text, filter.get(), *collator,
-                      SortSpaceOf(options), out);
+
+  // Sort, in the user's order; a workbook's working files go where the sort's do.
+  std::unique_ptr<typo::LineCollator> collator;
+  if (options.removeDuplicates) collator = UserCollator(err);
+  std::optional<SortSpace> space;
+  if (options.removeDuplicates || options.format == OutputFormat::Xlsx)
+    space = SortSpaceOf(options);
+  std::optional<SortOrder> sort;
+  if (collator) sort.emplace(SortOrder{*collator, *space});
+
+  // Write.
+  Output output(options.format, out, options.output, space ? space->folder : std::string());
+  Flow(variants, filter.get(), sort ? &*sort : nullptr, output);
   return kExitOk;
 }
 
