@@ -1,7 +1,5 @@
 #include "typo/annotated_variants.h"
 
-#include <stdexcept>
-
 #include "typo/line_list.h"
 #include "typo/variant_walks.h"
 
@@ -31,16 +29,6 @@ class Annotator {
   AnnotatedVariant v_{};
 };
 
-const NeighbourTable& Table(const Generator& g) {
-  if (!g.dic) throw std::invalid_argument("No neighbour table");
-  return *g.dic;
-}
-
-const AsciiFolding& Folding(const Generator& g) {
-  if (!g.ascii) throw std::invalid_argument("No ASCII folding");
-  return *g.ascii;
-}
-
 }  // namespace
 
 void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink& out) {
@@ -50,20 +38,7 @@ void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink&
   const auto emit = [&a](std::size_t position, std::string_view key, auto... pieces) {
     a(position, key, pieces...);
   };
-  switch (g.kind) {
-    case TypoKind::MissingLetter:
-      return walk::MissingLetter(line, emit);
-    case TypoKind::SwappedLetter:
-      return walk::SwappedLetter(line, emit);
-    case TypoKind::WrongKey:
-      return walk::WrongKey(line, Table(g), emit);
-    case TypoKind::DoubledLetter:
-      return walk::DoubledLetter(line, emit);
-    case TypoKind::ExtraKey:
-      return walk::ExtraKey(line, Table(g), emit);
-    case TypoKind::Ascii:
-      return walk::Ascii(line, Folding(g), emit);
-  }
+  walk::Walk(g, line, emit);
 }
 
 void GenerateAnnotatedText(const Generator& g, std::string_view text, AnnotatedSink& out) {

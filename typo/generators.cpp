@@ -1,7 +1,5 @@
 #include "typo/generators.h"
 
-#include <stdexcept>
-
 #include "typo/utf8.h"
 #include "typo/variant_walks.h"
 
@@ -44,35 +42,8 @@ void AsciiTypos(std::string_view s, const AsciiFolding& folding, VariantWriter& 
   walk::Ascii(s, folding, Plain{out});
 }
 
-namespace {
-
-const NeighbourTable& Table(const Generator& g) {
-  if (!g.dic) throw std::invalid_argument("No neighbour table");
-  return *g.dic;
-}
-
-const AsciiFolding& Folding(const Generator& g) {
-  if (!g.ascii) throw std::invalid_argument("No ASCII folding");
-  return *g.ascii;
-}
-
-}  // namespace
-
 void Generator::operator()(std::string_view line, VariantWriter& out) const {
-  switch (kind) {
-    case TypoKind::MissingLetter:
-      return MissingLetterTypos(line, out);
-    case TypoKind::SwappedLetter:
-      return SwappedLetterTypos(line, out);
-    case TypoKind::WrongKey:
-      return WrongKeyTypos(line, Table(*this), out);
-    case TypoKind::DoubledLetter:
-      return DoubledLetterTypos(line, out);
-    case TypoKind::ExtraKey:
-      return ExtraKeyTypos(line, Table(*this), out);
-    case TypoKind::Ascii:
-      return AsciiTypos(line, Folding(*this), out);
-  }
+  walk::Walk(*this, line, Plain{out});
 }
 
 OutputSize Generator::Measure(std::string_view s) const {
@@ -92,7 +63,7 @@ OutputSize Generator::Measure(std::string_view s) const {
     }
     case TypoKind::WrongKey:
     case TypoKind::ExtraKey: {
-      walk::WordTables tables(Table(*this));
+      walk::WordTables tables(walk::Table(*this));
       OutputSize size;
       for (std::size_t i = 0; i < s.size();) {
         const std::size_t len = CharLength(s, i);
@@ -110,7 +81,7 @@ OutputSize Generator::Measure(std::string_view s) const {
     case TypoKind::Ascii: {
       // walk::Ascii's variants, counted without being put together.
       thread_local AsciiChanges changes;
-      Folding(*this).Changes(s, changes);
+      walk::Folding(*this).Changes(s, changes);
       OutputSize size;
       std::uint64_t all = b;
       for (const AsciiChange& c : changes.list) {

@@ -8,11 +8,13 @@
 #include <unicode/uchar.h>
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "typo/ascii_folding.h"
+#include "typo/generators.h"
 #include "typo/neighbour_table.h"
 #include "typo/utf8.h"
 
@@ -154,6 +156,37 @@ inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
   }
   all.append(s.substr(from));
   emit(std::size_t{0}, std::string_view{}, std::string_view{all});
+}
+
+// What the keyboard kinds and ascii need from a generator, or std::invalid_argument.
+inline const NeighbourTable& Table(const Generator& g) {
+  if (!g.dic) throw std::invalid_argument("No neighbour table");
+  return *g.dic;
+}
+
+inline const AsciiFolding& Folding(const Generator& g) {
+  if (!g.ascii) throw std::invalid_argument("No ASCII folding");
+  return *g.ascii;
+}
+
+// The walk of `g`'s kind over `s`: the one dispatch on kind, for the plain generators and the
+// annotated variants alike.
+template <class Emit>
+[[gnu::always_inline]] inline void Walk(const Generator& g, std::string_view s, Emit emit) {
+  switch (g.kind) {
+    case TypoKind::MissingLetter:
+      return MissingLetter(s, emit);
+    case TypoKind::SwappedLetter:
+      return SwappedLetter(s, emit);
+    case TypoKind::WrongKey:
+      return WrongKey(s, Table(g), emit);
+    case TypoKind::DoubledLetter:
+      return DoubledLetter(s, emit);
+    case TypoKind::ExtraKey:
+      return ExtraKey(s, Table(g), emit);
+    case TypoKind::Ascii:
+      return Ascii(s, Folding(g), emit);
+  }
 }
 
 }  // namespace typo::walk
