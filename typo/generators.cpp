@@ -63,19 +63,15 @@ OutputSize Generator::Measure(std::string_view s) const {
     }
     case TypoKind::WrongKey:
     case TypoKind::ExtraKey: {
-      walk::WordTables tables(walk::Table(*this));
       OutputSize size;
-      for (std::size_t i = 0; i < s.size();) {
-        const std::size_t len = CharLength(s, i);
-        if (const auto* e = tables.At(s, i).Find(CharAt(s, i, len))) {
-          const std::uint64_t k = e->neighbours.size();
-          if (kind == TypoKind::WrongKey)
-            size += {k, k * (b - len + 1) + e->neighbourBytes};
-          else
-            size += {2 * k, 2 * (k * (b + 1) + e->neighbourBytes)};
-        }
-        i += len;
-      }
+      walk::ForEachKeyedChar(s, walk::Table(*this),
+                             [&](std::size_t, std::size_t, std::size_t len, const auto& e) {
+                               const std::uint64_t k = e.neighbours.size();
+                               if (kind == TypoKind::WrongKey)
+                                 size += {k, k * (b - len + 1) + e.neighbourBytes};
+                               else
+                                 size += {2 * k, 2 * (k * (b + 1) + e.neighbourBytes)};
+                             });
       return size;
     }
     case TypoKind::Ascii: {

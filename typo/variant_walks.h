@@ -94,45 +94,46 @@ template <class Emit>
   }
 }
 
-template <class Emit>
-[[gnu::always_inline]] inline void WrongKey(std::string_view s, const NeighbourTable& dic,
-                                            Emit emit) {
+// f(position, offset, length, entry) for every character of `s` that has neighbours on the
+// keyboard `dic`, from left to right: where the keyboard kinds strike a key.
+template <class F>
+[[gnu::always_inline]] inline void ForEachKeyedChar(std::string_view s, const NeighbourTable& dic,
+                                                    F f) {
   WordTables tables(dic);
   std::size_t p = 0;
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t len = CharLength(s, i);
     ++p;
-    if (const auto* e = tables.At(s, i).Find(CharAt(s, i, len))) {
-      const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
-      for (const auto& m : e->neighbours) {
-        const std::string_view key = m.utf8;
-        emit(p, key, head, key, tail);
-      }
-    }
+    if (const auto* e = tables.At(s, i).Find(CharAt(s, i, len))) f(p, i, len, *e);
     i += len;
   }
+}
+
+template <class Emit>
+[[gnu::always_inline]] inline void WrongKey(std::string_view s, const NeighbourTable& dic,
+                                            Emit emit) {
+  ForEachKeyedChar(s, dic, [&](std::size_t p, std::size_t i, std::size_t len, const auto& e) {
+    const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
+    for (const auto& m : e.neighbours) {
+      const std::string_view key = m.utf8;
+      emit(p, key, head, key, tail);
+    }
+  });
 }
 
 // The neighbour after the letter, then before it: both at the letter's position.
 template <class Emit>
 [[gnu::always_inline]] inline void ExtraKey(std::string_view s, const NeighbourTable& dic,
                                             Emit emit) {
-  WordTables tables(dic);
-  std::size_t p = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = CharLength(s, i);
-    ++p;
-    if (const auto* e = tables.At(s, i).Find(CharAt(s, i, len))) {
-      const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
-      const std::string_view before = s.substr(0, i), from = s.substr(i);
-      for (const auto& m : e->neighbours) {
-        const std::string_view key = m.utf8;
-        emit(p, key, upTo, key, after);
-        emit(p, key, before, key, from);
-      }
+  ForEachKeyedChar(s, dic, [&](std::size_t p, std::size_t i, std::size_t len, const auto& e) {
+    const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
+    const std::string_view before = s.substr(0, i), from = s.substr(i);
+    for (const auto& m : e.neighbours) {
+      const std::string_view key = m.utf8;
+      emit(p, key, upTo, key, after);
+      emit(p, key, before, key, from);
     }
-    i += len;
-  }
+  });
 }
 
 // Each letter written without its marks, one at a time from left to right, then, when two or more
