@@ -64,14 +64,16 @@ OutputSize Generator::Measure(std::string_view s) const {
     case TypoKind::WrongKey:
     case TypoKind::ExtraKey: {
       OutputSize size;
-      walk::ForEachKeyedChar(s, walk::Table(*this),
-                             [&](std::size_t, std::size_t, std::size_t len, const auto& e) {
-                               const std::uint64_t k = e.neighbours.size();
-                               if (kind == TypoKind::WrongKey)
-                                 size += {k, k * (b - len + 1) + e.neighbourBytes};
-                               else
-                                 size += {2 * k, 2 * (k * (b + 1) + e.neighbourBytes)};
-                             });
+      walk::ForEachKeyedChar(
+          s, walk::Table(*this),
+          [&](std::size_t, std::size_t, std::size_t len, const auto& e)
+              __attribute__((always_inline)) {
+                const std::uint64_t k = e.neighbours.size();
+                if (kind == TypoKind::WrongKey)
+                  size += {k, k * (b - len + 1) + e.neighbourBytes};
+                else
+                  size += {2 * k, 2 * (k * (b + 1) + e.neighbourBytes)};
+              });
       return size;
     }
     case TypoKind::Ascii: {

@@ -46,7 +46,11 @@ class WordTables {
 
  private:
   static bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\t' || (c >= 0x80 && u_isUWhiteSpace(static_cast<UChar32>(c)));
+    if (c < 0x80) return c == U' ' || c == U'\t';
+    // Below U+1680 only U+0085 and U+00A0 are white space: the letters of most scripts are
+    // told apart without asking ICU.
+    if (c < 0x1680) return c == 0x85 || c == 0xA0;
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
   }
 
   const NeighbourTable& dic_;
@@ -95,7 +99,9 @@ template <class Emit>
 }
 
 // f(position, offset, length, entry) for every character of `s` that has neighbours on the
-// keyboard `dic`, from left to right: where the keyboard kinds strike a key.
+// keyboard `dic`, from left to right: where the keyboard kinds strike a key. Their bodies take
+// the emitter by value and are inlined: an emitter held by reference would be read again after
+// every byte the output writes.
 template <class F>
 [[gnu::always_inline]] inline void ForEachKeyedChar(std::string_view s, const NeighbourTable& dic,
                                                     F f) {
@@ -112,28 +118,34 @@ template <class F>
 template <class Emit>
 [[gnu::always_inline]] inline void WrongKey(std::string_view s, const NeighbourTable& dic,
                                             Emit emit) {
-  ForEachKeyedChar(s, dic, [&](std::size_t p, std::size_t i, std::size_t len, const auto& e) {
-    const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
-    for (const auto& m : e.neighbours) {
-      const std::string_view key = m.utf8;
-      emit(p, key, head, key, tail);
-    }
-  });
+  ForEachKeyedChar(
+      s, dic,
+      [ s, emit ](std::size_t p, std::size_t i, std::size_t len, const auto& e)
+          __attribute__((always_inline)) {
+            const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
+            for (const auto& m : e.neighbours) {
+              const std::string_view key = m.utf8;
+              emit(p, key, head, key, tail);
+            }
+          });
 }
 
 // The neighbour after the letter, then before it: both at the letter's position.
 template <class Emit>
 [[gnu::always_inline]] inline void ExtraKey(std::string_view s, const NeighbourTable& dic,
                                             Emit emit) {
-  ForEachKeyedChar(s, dic, [&](std::size_t p, std::size_t i, std::size_t len, const auto& e) {
-    const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
-    const std::string_view before = s.substr(0, i), from = s.substr(i);
-    for (const auto& m : e.neighbours) {
-      const std::string_view key = m.utf8;
-      emit(p, key, upTo, key, after);
-      emit(p, key, before, key, from);
-    }
-  });
+  ForEachKeyedChar(
+      s, dic,
+      [ s, emit ](std::size_t p, std::size_t i, std::size_t len, const auto& e)
+          __attribute__((always_inline)) {
+            const std::string_view upTo = s.substr(0, i + len), after = s.substr(i + len);
+            const std::string_view before = s.substr(0, i), from = s.substr(i);
+            for (const auto& m : e.neighbours) {
+              const std::string_view key = m.utf8;
+              emit(p, key, upTo, key, after);
+              emit(p, key, before, key, from);
+            }
+          });
 }
 
 // Each letter written without its marks, one at a time from left to right, then, when two or more
