@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "cli/platform.h"
+#include "typo/human_numbers.h"
 
 namespace typogen {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "typo/line_list.h"
+#include "typo/output_size.h"
 
 namespace typogen {
 

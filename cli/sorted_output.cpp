@@ -12,7 +12,8 @@
 #include "typo/dedupe.h"
 #include "typo/external_dedupe.h"
 #include "typo/external_merge.h"
-#include "typo/line_list.h"
+#include "typo/line_breaks.h"
+#include "typo/output_size.h"
 #include "typo/worker_threads.h"
 
 namespace typogen {

@@ -16,7 +16,7 @@
 
 #include "typo/annotated_variants.h"
 #include "typo/dedupe.h"
-#include "typo/line_list.h"
+#include "typo/output_size.h"
 #include "typo/variant_writer.h"
 
 namespace typogen {
