@@ -68,10 +68,7 @@ void SetUpMessages() {
   ::setlocale(LC_CTYPE, "");
   ::setlocale(LC_MESSAGES, "");
   ::bindtextdomain(kTextDomain, LocaleDir().c_str());
-#ifdef _WIN32
-  // Windows' locales name legacy code pages; typogen writes UTF-8 everywhere.
-  ::bind_textdomain_codeset(kTextDomain, "UTF-8");
-#endif
+  SetUpMessageCharset(kTextDomain);
 }
 
 }  // namespace typogen

@@ -19,6 +19,7 @@
 #include "cli/likely_meant.h"
 #include "cli/messages.h"
 #include "cli/output_format.h"
+#include "cli/platform.h"
 #include "cli/sort_memory.h"
 #include "cli/sorted_output.h"
 #include "cli/user_collator.h"
