@@ -2,6 +2,7 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -184,7 +185,9 @@ std::uint64_t ResourceLimit(int resource) {
 
 std::uint64_t AddressSpaceLimit() {
   const std::uint64_t as = ResourceLimit(RLIMIT_AS), data = ResourceLimit(RLIMIT_DATA);
-  return as == 0 || (data != 0 && data < as) ? data : as;
+  if (as == 0) return data;
+  if (data == 0) return as;
+  return std::min(as, data);
 }
 
 // The first field of /proc/self/statm, in pages.
@@ -206,6 +209,8 @@ std::uint64_t NewThreadStack() {
 }
 
 std::string TemporaryDirectoryHelp() {
+  // TRANSLATORS: the folder of temporary files without -T, in its help (a line too long there
+  // goes on after a line break and the help's indent); $TMPDIR and /tmp stay as they are.
   return _("$TMPDIR, else /tmp");
 }
 

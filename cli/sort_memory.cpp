@@ -122,7 +122,7 @@ std::uint64_t CgroupMemoryMax(const CgroupPlaces& places) {
 MemoryLimits ProcessMemoryLimits(const CgroupPlaces& places) {
   MemoryLimits limits;
   limits.physical = typo::PhysicalMemory();
-  if (!kHasMemoryLimits) return limits;
+  if (!kHasMemoryLimits) return limits;  // Windows has neither cgroups nor these limits
   limits.cgroup = CgroupMemoryMax(places);
   if (limits.physical != kNoLimit && limits.cgroup >= limits.physical) limits.cgroup = kNoLimit;
   limits.addressSpace = AddressSpaceLimit();
