@@ -186,7 +186,8 @@ TEST(StreamInput, NamesTheLineOfBytesTheEncodingRefuses) {
       {"us-ascii", "a\r\n\xAA", "2: invalid us-ascii: 0xAA"},
       {"us-ascii", "\r\r\n\n\xAA", "4: invalid us-ascii: 0xAA"},
       // A lead surrogate followed by no trail.
-      {"utf-16le", a0d0a0 + std::string("\0\xD8" "b\0", 4), "2: invalid utf-16le: 0x00 0xD8"},
+      {"utf-16le", a0d0a0 + std::string("\0\xD8", 2) + std::string("b\0", 2),
+       "2: invalid utf-16le: 0x00 0xD8"},
       {"utf-16le", std::string("a\0\r\0\0\xD8", 6), "2: invalid utf-16le: 0x00 0xD8"},
       // The file ends inside a character, or after a lead surrogate.
       {"utf-16le", std::string("a\0\n\0b", 5), "2: invalid utf-16le: 0x62"},
