@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "typo/big_buffer.h"
+#include "typo/line_breaks.h"
+#include "typo/output_size.h"
 
 namespace {
 

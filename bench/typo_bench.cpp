@@ -13,6 +13,7 @@
 #include "typo/dedupe.h"
 #include "typo/generators.h"
 #include "typo/keyboards.h"
+#include "typo/line_breaks.h"
 
 namespace {
 

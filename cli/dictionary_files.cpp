@@ -95,12 +95,7 @@ std::string DebianPackageFor(std::string_view name) {
 DictionaryFiles FindDictionary(std::string_view dict, const std::vector<std::string>& folders) {
   // A name with a folder in it is a path: on Windows with either slash. A name is looked up in
   // the folders, joined with the system's own slash (the last).
-#ifdef _WIN32
-  constexpr std::string_view kSlashes = "/\\";
-#else
-  constexpr std::string_view kSlashes = "/";
-#endif
-  const bool path = dict.find_first_of(kSlashes) != std::string_view::npos;
+  const bool path = dict.find_first_of(kPathSeparators) != std::string_view::npos;
   if (path || dict.ends_with(".dic")) {
     std::string base(dict);
     if (base.ends_with(".dic")) base.resize(base.size() - 4);
@@ -114,7 +109,7 @@ DictionaryFiles FindDictionary(std::string_view dict, const std::vector<std::str
   std::string where;
   if (!dict.empty()) {
     for (const std::string& folder : folders) {
-      const std::string base = folder + kSlashes.back() + std::string(dict);
+      const std::string base = folder + kPathSeparators.back() + std::string(dict);
       if (IsRegularFile(base + ".dic") && IsRegularFile(base + ".aff"))
         return {base + ".aff", base + ".dic"};
     }

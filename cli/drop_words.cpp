@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "cli/messages.h"
-#include "typo/line_list.h"
+#include "typo/line_breaks.h"
 #include "typo/worker_threads.h"
 
 namespace typogen {

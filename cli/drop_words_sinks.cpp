@@ -1,6 +1,6 @@
 #include "cli/drop_words_sinks.h"
 
-#include "typo/line_list.h"
+#include "typo/line_breaks.h"
 
 namespace typogen {
 

@@ -9,7 +9,7 @@
 #include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
 #include "typo/generators.h"
-#include "typo/line_list.h"
+#include "typo/output_size.h"
 #include "typo/neighbour_table.h"
 #include "typo/variant_writer.h"
 

@@ -73,8 +73,6 @@ void InputDecoder::Restart() {
   ucnv_resetToUnicode(converter_.get());
   lead_ = 0;
   started_ = false;
-  afterCr_ = false;
-  line_ = 1;
   errorBytes_.clear();
   byteOrderKnown_ = false;
   unknownByteOrder_ = false;
@@ -174,19 +172,8 @@ bool InputDecoder::Emit(std::size_t count, std::string& out) {
     errorBytes_.clear();
     return false;
   }
-  const std::string_view text(utf8_.get(), static_cast<std::size_t>(length));
-  CountLines(text);
-  out += text;
+  out.append(utf8_.get(), static_cast<std::size_t>(length));
   return true;
-}
-
-void InputDecoder::CountLines(std::string_view text) {
-  // Every LF and every CR ends a line, but for the LF of a CRLF.
-  line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-  if (afterCr_ && text.front() == '\n') --line_;
-  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
-    if (cr + 1 == text.size() || text[cr + 1] != '\n') ++line_;
-  afterCr_ = text.back() == '\r';
 }
 
 }  // namespace typogen

@@ -30,21 +30,19 @@ class InputDecoder {
   // Whether `head` starts with a UTF-16 byte order mark (and not UTF-32's).
   static bool StartsWithUtf16Mark(std::string_view head);
 
-  // Starts a new file: no bytes held, line 1, a byte order mark allowed again.
+  // Starts a new file: no bytes held, a byte order mark allowed again.
   void Restart();
 
   // Appends the UTF-8 text of `block`, the next bytes of the file, to `out`; `end` says the file
   // ends after it. A sequence cut by the block's end waits for the next block. A byte order mark
   // at the start is dropped; line breaks are left as they are. Returns false at the first bytes
   // the encoding does not allow (or a sequence the file's end cuts short): `out` then holds the
-  // text before them, and errorLine() and errorBytes() say where and what they are.
+  // text before them (its line breaks tell their line), and errorBytes() says what they are.
   bool Decode(std::string_view block, bool end, std::string& out);
 
   // The most bytes of UTF-8 that `bytes` bytes of input can give, for reserving room.
   std::uint64_t MostUtf8Bytes(std::uint64_t bytes) const;
 
-  // The line (from 1; LF, CRLF and a lone CR each end one) of the bytes Decode refused.
-  std::uint64_t errorLine() const { return line_; }
   // Those bytes, as hexadecimal ("0x00 0xD8"); empty when ICU gave a lone surrogate instead.
   const std::string& errorBytes() const { return errorBytes_; }
   // Decode refused a "utf-16" file because its bytes show no byte order.
@@ -61,20 +59,16 @@ class InputDecoder {
   // Opens the converter for the byte order `held_` shows; false when it shows none.
   bool ChooseByteOrder();
 
-  // Appends the `count` units ICU has just given to `out` as UTF-8, counting their line breaks
-  // and dropping a byte order mark at the file's start; a lead surrogate at the end waits for its
-  // trail. False at a surrogate without its pair.
+  // Appends the `count` units ICU has just given to `out` as UTF-8, dropping a byte order mark
+  // at the file's start; a lead surrogate at the end waits for its trail. False at a surrogate
+  // without its pair.
   bool Emit(std::size_t count, std::string& out);
-  // Moves the line number past the line breaks of `text` (not empty).
-  void CountLines(std::string_view text);
 
   std::unique_ptr<UConverter, Closer> converter_;
   std::unique_ptr<char16_t[]> units_;  // ICU's output, before it becomes UTF-8
   std::unique_ptr<char[]> utf8_;       // their UTF-8
   char16_t lead_ = 0;                  // a lead surrogate whose trail is still to come
   bool started_ = false;               // some text of this file has been seen
-  bool afterCr_ = false;               // the last byte out was a CR: an LF next ends no line
-  std::uint64_t line_ = 1;             // the line of the next byte out
   std::string errorBytes_;
   bool byteOrderPerFile_ = false;  // "utf-16": each file's bytes give its byte order
   bool byteOrderKnown_ = false;

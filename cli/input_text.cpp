@@ -9,7 +9,7 @@
 #include "cli/messages.h"
 #include "cli/utf8_check.h"
 #include "typo/big_buffer.h"
-#include "typo/line_list.h"
+#include "typo/line_breaks.h"
 
 namespace typogen {
 namespace {
@@ -61,7 +61,7 @@ class FileStream {
       data.remove_suffix(keep);
     }
     if (const std::size_t bad = FirstInvalidByte(data); bad != std::string_view::npos)
-      return Fail(line_ + LineOf(data, bad) - 1,
+      return Fail(LineAfter(data.substr(0, bad)),
                   _("invalid UTF-8; if the file is in another encoding, give it with "
                     "--input-encoding=NAME"));
     std::string normalized;
@@ -80,19 +80,24 @@ class FileStream {
   }
   const std::string& error() const { return error_; }
 
-  // The file's bytes are not what `decoder` can decode.
-  void DecodingFailed(const InputDecoder& decoder, const std::string& encoding) {
+  // The file's bytes are not what `decoder` can decode; `before` is the text it decoded from
+  // the bytes of this block before them.
+  void DecodingFailed(const InputDecoder& decoder, const std::string& encoding,
+                      std::string_view before) {
     const std::string& bytes = decoder.errorBytes();
+    typo::LineCounter at = lines_;
+    at.Count(held_);
+    at.Count(before);
     if (decoder.unknownByteOrder()) {
       Fail(1, _("UTF-16 without a byte order mark, whose bytes show no byte order; give "
                 "--input-encoding=utf-16le or --input-encoding=utf-16be"));
     } else if (bytes.empty()) {
       // TRANSLATORS: %s is the encoding's name as the user gave it (windows-1254).
-      Fail(decoder.errorLine(), Format(_("invalid %s"), encoding.c_str()));
+      Fail(at.line(), Format(_("invalid %s"), encoding.c_str()));
     } else {
       // TRANSLATORS: the encoding's name as the user gave it (windows-1254), then the bytes it
       // does not allow, in hexadecimal (0x00 0xD8).
-      Fail(decoder.errorLine(), Format(_("invalid %s: %s"), encoding.c_str(), bytes.c_str()));
+      Fail(at.line(), Format(_("invalid %s: %s"), encoding.c_str(), bytes.c_str()));
     }
   }
 
@@ -102,27 +107,34 @@ class FileStream {
     return false;
   }
 
+  // The line of the byte after `text`, the bytes that follow those counted.
+  std::uint64_t LineAfter(std::string_view text) const {
+    typo::LineCounter at = lines_;
+    at.Count(text);
+    return at.line();
+  }
+
   // Keeps the line number and the current line's length; false for a line too long.
   bool CountLines(std::string_view data) {
     if (lineLength_ + data.size() <= longest_) {  // no line here can be too long
-      const auto breaks = static_cast<std::uint64_t>(std::count(data.begin(), data.end(), '\n'));
       const std::size_t last = data.rfind('\n');
-      line_ += breaks;
       lineLength_ =
           last == std::string_view::npos ? lineLength_ + data.size() : data.size() - last - 1;
-      return true;
+    } else {
+      for (std::size_t pos = 0;;) {
+        const std::size_t nl = data.find('\n', pos);
+        lineLength_ += (nl == std::string_view::npos ? data.size() : nl) - pos;
+        if (lineLength_ > longest_)
+          return Fail(LineAfter(data.substr(0, pos)),
+                      Format(_("line too long to sort (more than %s bytes)"),
+                             std::to_string(longest_).c_str()));
+        if (nl == std::string_view::npos) break;
+        lineLength_ = 0;
+        pos = nl + 1;
+      }
     }
-    for (std::size_t pos = 0;;) {
-      const std::size_t nl = data.find('\n', pos);
-      lineLength_ += (nl == std::string_view::npos ? data.size() : nl) - pos;
-      if (lineLength_ > longest_)
-        return Fail(line_, Format(_("line too long to sort (more than %s bytes)"),
-                                  std::to_string(longest_).c_str()));
-      if (nl == std::string_view::npos) return true;
-      ++line_;
-      lineLength_ = 0;
-      pos = nl + 1;
-    }
+    lines_.Count(data);
+    return true;
   }
 
   std::string shown_;
@@ -131,7 +143,7 @@ class FileStream {
   std::string held_;  // bytes held back for the next block
   bool started_ = false;
   bool endsWithLf_ = true;
-  std::uint64_t line_ = 1;      // the line number of the next byte
+  typo::LineCounter lines_;     // of the bytes passed on, the held ones not yet
   std::size_t lineLength_ = 0;  // bytes of the current line so far
   std::string error_;
 };
@@ -185,7 +197,7 @@ int StreamInput(const std::vector<std::string>& files, const std::optional<std::
       if (!fileDecoder) return file.Block(bytes, end);
       decoded.clear();
       if (fileDecoder->Decode(bytes, end, decoded)) return file.Block(decoded, end);
-      file.DecodingFailed(*fileDecoder, fileEncoding);
+      file.DecodingFailed(*fileDecoder, fileEncoding, decoded);
       return false;
     };
     bool failed = false;

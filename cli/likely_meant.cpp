@@ -8,6 +8,7 @@
 #include "cli/dictionary_files.h"
 #include "cli/kinds.h"
 #include "cli/messages.h"
+#include "cli/platform.h"
 
 namespace typogen {
 namespace {
@@ -152,14 +153,10 @@ std::string_view NearestName(std::string_view name, const std::vector<std::strin
 // Whether the argument `arg` is rather a file: one that is there (a folder is none), or a path
 // or a file name with an extension (kinds hold no dot).
 bool NamesFile(std::string_view arg) {
-#ifdef _WIN32
-  constexpr std::string_view kPathChars = "/\\.";
-#else
-  constexpr std::string_view kPathChars = "/.";
-#endif
   std::error_code error;
   const auto status = std::filesystem::status(std::filesystem::path(arg), error);
-  return arg.find_first_of(kPathChars) != std::string_view::npos ||
+  return arg.find_first_of(kPathSeparators) != std::string_view::npos ||
+         arg.find('.') != std::string_view::npos ||
          (std::filesystem::exists(status) && !std::filesystem::is_directory(status));
 }
 

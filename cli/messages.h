@@ -1,13 +1,13 @@
 // typogen's messages in the user's language, through GNU gettext: the marking macros, the
-// formatting of a translated message, and the set-up that picks the language and finds the
-// catalogs. Output that programs read is never translated.
+// formatting of a translated message (message_catalogs.h picks the language and finds the
+// catalogs). Output that programs read is never translated.
 #pragma once
 
 #include <libintl.h>
 
 #include <string>
 
-#include "typo/line_list.h"
+#include "typo/output_size.h"
 
 namespace typogen {
 
@@ -26,11 +26,6 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // typo::OversizeMessage in the user's language, for a result of `size` that would take about
 // `memory` bytes to hold.
 std::string TranslatedOversizeMessage(const typo::OutputSize& size, std::uint64_t memory);
-
-// Chooses the language from the environment as gettext does (LANGUAGE, then LC_ALL,
-// LC_MESSAGES, LANG; English for C and POSIX) and tells gettext where typogen's catalogs are.
-// Call once, first thing in main: until then every message is English.
-void SetUpMessages();
 
 }  // namespace typogen
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/format_names.h"
+#include "cli/platform.h"
 #include "cli/record_formats.h"
 #include "cli/synonym_map.h"
 #include "cli/xlsx_output.h"

@@ -1,10 +1,5 @@
 #include "cli/sort_memory.h"
 
-#ifndef _WIN32
-#include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
@@ -74,33 +69,6 @@ bool HasController(std::string_view controllers, std::string_view name) {
   }
 }
 
-#ifndef _WIN32
-std::uint64_t ResourceLimit(int resource) {
-  rlimit limit{};
-  if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
-  return static_cast<std::uint64_t>(limit.rlim_cur);
-}
-
-// The stack a new thread gets: RLIMIT_STACK's, unless that is unlimited.
-std::uint64_t NewThreadStack() {
-  pthread_attr_t attr;
-  if (::pthread_attr_init(&attr) != 0) return 0;
-  std::size_t size = 0;
-  if (::pthread_attr_getstacksize(&attr, &size) != 0) size = 0;
-  ::pthread_attr_destroy(&attr);
-  return size;
-}
-
-// The process's address space now: the first field of /proc/self/statm, in pages.
-std::uint64_t AddressSpaceInUse() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  if (!(statm >> pages) || pageSize <= 0) return 0;
-  return pages * static_cast<std::uint64_t>(pageSize);
-}
-#endif
-
 }  // namespace
 
 std::optional<std::size_t> ParseBufferSize(std::string_view text, std::uint64_t physicalMemory) {
@@ -154,15 +122,12 @@ std::uint64_t CgroupMemoryMax(const CgroupPlaces& places) {
 MemoryLimits ProcessMemoryLimits(const CgroupPlaces& places) {
   MemoryLimits limits;
   limits.physical = typo::PhysicalMemory();
-#ifndef _WIN32  // Windows has neither cgroups nor these limits
+  if (!kHasMemoryLimits) return limits;  // Windows has neither cgroups nor these limits
   limits.cgroup = CgroupMemoryMax(places);
   if (limits.physical != kNoLimit && limits.cgroup >= limits.physical) limits.cgroup = kNoLimit;
-  limits.addressSpace = Lower(ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA));
+  limits.addressSpace = AddressSpaceLimit();
   if (limits.addressSpace != kNoLimit) limits.inUse = AddressSpaceInUse();
   limits.threadStack = NewThreadStack();
-#else
-  (void)places;
-#endif
   return limits;
 }
 

@@ -6,6 +6,7 @@
 
 #include "typo/big_buffer.h"
 #include "typo/dedupe.h"
+#include "typo/line_breaks.h"
 
 namespace typogen {
 

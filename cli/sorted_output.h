@@ -15,7 +15,7 @@
 #include "typo/external_dedupe.h"
 #include "typo/external_merge.h"
 #include "typo/line_collator.h"
-#include "typo/line_list.h"
+#include "typo/output_size.h"
 #include "typo/worker_threads.h"
 
 namespace typogen {

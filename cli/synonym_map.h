@@ -15,7 +15,7 @@
 
 #include "typo/annotated_variants.h"
 #include "typo/line_collator.h"
-#include "typo/line_list.h"
+#include "typo/output_size.h"
 
 namespace typogen {
 

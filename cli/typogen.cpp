@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/messages.h"
+#include "cli/message_catalogs.h"
 #include "cli/output_sink.h"
 #include "cli/platform.h"
 #include "cli/typogen_main.h"

@@ -2,6 +2,7 @@
 
 #include "cli/kinds.h"
 #include "cli/messages.h"
+#include "cli/platform.h"
 #include "typo/generators.h"
 #include "typo/version.h"
 
@@ -91,29 +92,17 @@ std::string Usage() {
         "                           1024, % a share of the memory; at least 1M; what does not\n"
         "                           fit goes to temporary files (default: a sixth of the\n"
         "                           memory, less under a cgroup's or ulimit's limit)\n");
-#ifdef _WIN32
-  s +=
-      // xgettext:no-c-format
-      _("  -T, --temporary-directory=DIR\n"
-        "                           put those files in DIR (default: %TEMP%)\n");
-  // TRANSLATORS: tr_TR, DICPATH and dictionaries are names and stay as they are.
-  s +=
+  // TRANSLATORS: %s is where the files go without -T: $TMPDIR, else /tmp, or %TEMP% on Windows.
+  s += Format(_("  -T, --temporary-directory=DIR\n"
+                "                           put those files in DIR (default: %s)\n"),
+              TemporaryDirectoryHelp().c_str());
+  s += Format(
+      // TRANSLATORS: tr_TR is a name and stays as it is. %s is the rest of this help, whole
+      // lines from where the name is looked up: a message of its own, as it differs on Windows.
       _("      --drop-words[=DICT]  leave out the typos that are real words: those the Hunspell\n"
         "                           dictionary DICT accepts (default tr_TR; a name looked up\n"
-        "                           in DICPATH and in the folder dictionaries beside\n"
-        "                           typogen.exe, or a path to a .dic file) and those equal to\n"
-        "                           an input line\n");
-#else
-  s +=
-      _("  -T, --temporary-directory=DIR\n"
-        "                           put those files in DIR (default: $TMPDIR, else /tmp)\n");
-  // TRANSLATORS: tr_TR, DICPATH and /usr/share/hunspell are names and stay as they are.
-  s +=
-      _("      --drop-words[=DICT]  leave out the typos that are real words: those the Hunspell\n"
-        "                           dictionary DICT accepts (default tr_TR; a name looked up\n"
-        "                           in DICPATH and /usr/share/hunspell, or a path to a .dic\n"
-        "                           file) and those equal to an input line\n");
-#endif
+        "%s"),
+      DictionaryPlacesHelp().c_str());
   // TRANSLATORS: the encoding names (windows-1254, iso-8859-9, utf-16) and ICU stay as they
   // are.
   s +=

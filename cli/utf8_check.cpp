@@ -34,12 +34,4 @@ std::size_t FirstInvalidByte(std::string_view s) {
   return std::string_view::npos;
 }
 
-std::size_t LineOf(std::string_view s, std::size_t offset) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) ++line;
-  }
-  return line;
-}
-
 }  // namespace typogen

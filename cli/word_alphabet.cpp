@@ -9,7 +9,7 @@
 
 #include "cli/dictionary_encoding.h"
 #include "cli/messages.h"
-#include "typo/line_list.h"
+#include "typo/line_breaks.h"
 
 namespace typogen {
 namespace {

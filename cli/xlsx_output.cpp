@@ -10,14 +10,6 @@
 
 #include "cli/output_sink.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-
-#include <atomic>
-#endif
-
 namespace typogen {
 
 namespace {
@@ -160,70 +152,5 @@ void Workbook::Close() {
   }
   Fail(e);
 }
-
-#ifdef _WIN32
-
-// Windows opens no delete-on-close file a second time: the workbook goes to a file of its own
-// name in the folder, removed once copied or given up.
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-  return wide;
-}
-
-}  // namespace
-
-WorkbookFile::WorkbookFile(const std::string& folder) : folder_(folder) {
-  { typo::TempFile probe(folder_); }
-  static std::atomic<unsigned> counter{0};
-  path_ = folder_;
-  if (!path_.empty() && path_.back() != '\\' && path_.back() != '/') path_ += '\\';
-  path_ += "typogen-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) +
-           "-" + std::to_string(::GetTickCount64()) + ".xlsx";
-}
-
-WorkbookFile::~WorkbookFile() {
-  if (fd_ >= 0) ::_close(fd_);
-  ::_wunlink(Wide(path_).c_str());
-}
-
-void WorkbookFile::CopyTo(typo::BlockSink& out) {
-  fd_ = ::_wopen(Wide(path_).c_str(), _O_RDONLY | _O_BINARY);
-  if (fd_ < 0) throw typo::TempFolderError(folder_, errno);
-  std::vector<char> block(std::size_t{1} << 20);
-  for (;;) {
-    const int n = ::_read(fd_, block.data(), static_cast<unsigned>(block.size()));
-    if (n < 0) throw typo::TempFolderError(folder_, errno);
-    if (n == 0) return;
-    out.Write(std::string_view(block.data(), static_cast<std::size_t>(n)), 0);
-  }
-}
-
-#else
-
-// An unnamed file, which the library opens again by its descriptor's name in /proc: the system
-// frees it however the process ends.
-WorkbookFile::WorkbookFile(const std::string& folder)
-    : folder_(folder),
-      file_(std::make_unique<typo::TempFile>(folder)),
-      path_("/proc/self/fd/" + std::to_string(file_->Descriptor())) {}
-
-WorkbookFile::~WorkbookFile() = default;
-
-void WorkbookFile::CopyTo(typo::BlockSink& out) {
-  std::vector<char> block(std::size_t{1} << 20);
-  for (;;) {
-    const std::size_t n = file_->Read(block.data(), block.size());
-    if (n == 0) return;
-    out.Write(std::string_view(block.data(), n), 0);
-  }
-}
-
-#endif
 
 }  // namespace typogen

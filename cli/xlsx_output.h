@@ -114,29 +114,4 @@ class Workbook : public typo::BlockSink {
   std::string cell_;  // scratch
 };
 
-// Where a workbook for standard output is written before it is copied there: a file in `folder`
-// that nothing outlives.
-class WorkbookFile {
- public:
-  // Throws TempFolderError.
-  explicit WorkbookFile(const std::string& folder);
-  ~WorkbookFile();
-  WorkbookFile(const WorkbookFile&) = delete;
-  WorkbookFile& operator=(const WorkbookFile&) = delete;
-
-  // The name to write the workbook to.
-  const std::string& Path() const { return path_; }
-  // The workbook written there, to `out`.
-  void CopyTo(typo::BlockSink& out);
-
- private:
-  std::string folder_;
-#ifdef _WIN32
-  int fd_ = -1;
-#else
-  std::unique_ptr<typo::TempFile> file_;
-#endif
-  std::string path_;
-};
-
 }  // namespace typogen

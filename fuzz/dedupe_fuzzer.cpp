@@ -19,6 +19,7 @@
 #include "fuzz_utf8.h"
 #include "typo/dedupe.h"
 #include "typo/generators.h"
+#include "typo/line_breaks.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "fuzz_utf8.h"
 #include "typo/generators.h"
+#include "typo/line_breaks.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "cli/typogen_main.h"
 #include "fuzz_utf8.h"
 #include "typo/external_merge.h"
-#include "typo/line_list.h"
+#include "typo/line_breaks.h"
 
 namespace {
 

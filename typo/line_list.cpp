@@ -1,10 +1,8 @@
 #include "typo/line_list.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
-#include "typo/big_buffer.h"
+#include "typo/line_breaks.h"
 
 namespace typo {
 
@@ -91,50 +89,6 @@ void MemoryLineList::Clear() {
   text_.clear();
   starts_.clear();
   indexed_ = true;
-}
-
-std::string NormalizeLineEnds(std::string_view text) {
-  std::string out;
-  ReserveLarge(out, text.size());
-  // Whole runs up to the next CR at a time: most texts have none, or one per line.
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t cr = std::min(text.find('\r', i), text.size());
-    out.append(text.substr(i, cr - i));
-    if (cr == text.size()) break;
-    out += '\n';
-    i = cr + (cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1);
-  }
-  return out;
-}
-
-std::string WithThousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string HumanBytes(std::uint64_t bytes, bool rough) {
-  static constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
-  if (bytes < 1000) return std::to_string(bytes) + " bytes";
-  double v = static_cast<double>(bytes);
-  int unit = -1;
-  while (v >= (rough ? 999.5 : 999.95) && unit < 5) {
-    v /= 1000;
-    ++unit;
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, rough && v >= 9.95 ? "%.0f %s" : "%.1f %s", v, kUnits[unit]);
-  return buf;
-}
-
-std::string OversizeMessage(const OutputSize& size, std::uint64_t memory, std::string_view where) {
-  return "Not enough memory: the result would have " + WithThousands(size.lines) + " lines (" +
-         HumanBytes(size.bytes) + " of text, about " + HumanBytes(memory, true) + " " +
-         std::string(where) + ")";
 }
 
 }  // namespace typo

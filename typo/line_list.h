@@ -10,30 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "typo/output_size.h"
+
 namespace typo {
-
-// Size of a block of lines: the number of lines and their UTF-8 bytes, line breaks included.
-struct OutputSize {
-  std::uint64_t lines = 0;
-  std::uint64_t bytes = 0;
-  OutputSize& operator+=(const OutputSize& o) {
-    lines += o.lines;
-    bytes += o.bytes;
-    return *this;
-  }
-  friend bool operator==(const OutputSize&, const OutputSize&) = default;
-};
-
-// The share of a result of `size` that fits `budget` bytes at `perLine` bytes a line besides its
-// text: what a buffer that holds at most `budget` is set aside for.
-inline OutputSize FittingShare(const OutputSize& size, std::uint64_t budget,
-                               std::uint64_t perLine) {
-  const std::uint64_t whole = size.bytes + perLine * size.lines;
-  if (whole <= budget) return size;
-  const double part = static_cast<double>(budget) / static_cast<double>(whole);
-  return {static_cast<std::uint64_t>(static_cast<double>(size.lines) * part) + 1,
-          static_cast<std::uint64_t>(static_cast<double>(size.bytes) * part) + 1};
-}
 
 class LineList {
  public:
@@ -123,33 +102,5 @@ class MemoryLineList : public LineList {
   mutable std::vector<std::size_t> starts_;  // start of each line, built on demand
   mutable bool indexed_ = true;
 };
-
-// Calls f(line) for each LF-terminated line of `text` (a final line without LF counts too).
-template <class F>
-void ForEachLine(std::string_view text, F&& f) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) {
-      f(text.substr(pos));
-      return;
-    }
-    f(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-}
-
-// Line breaks CRLF and a lone CR become LF, as when text is pasted into a box.
-std::string NormalizeLineEnds(std::string_view text);
-
-// The refusal of a result of `size` that would take about `memory` bytes `where`:
-// "Not enough memory: the result would have 184,000,000 lines (1.3 GB of text, about 24 GB in
-// the text box)". Both figures are given: what does not fit is often the cost of holding the
-// lines, not the text itself.
-std::string OversizeMessage(const OutputSize& size, std::uint64_t memory, std::string_view where);
-// The figures of that message: "184,000,000"; `bytes` in the largest unit that keeps the figure
-// below 1000 ("999 bytes", "25.6 MB"), rounded to whole units from 10 on when `rough` ("24 GB").
-std::string WithThousands(std::uint64_t n);
-std::string HumanBytes(std::uint64_t bytes, bool rough = false);
 
 }  // namespace typo

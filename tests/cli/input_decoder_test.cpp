@@ -108,24 +108,24 @@ TEST(InputDecoder, KeepsSurrogatePairsWholeInLongInput) {
   }
 }
 
+// The line of the bad bytes is tested where the input is read (StreamInput), from the text before
+// them.
 struct BadCase {
   std::string encoding;
   std::string bytes;
-  std::uint64_t line;
   std::string errorBytes;
   std::string before;  // the text decoded before them
 };
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadInput, StopsAtTheLineOfTheBadBytes) {
+TEST_P(BadInput, StopsAtTheBadBytes) {
   const BadCase& c = GetParam();
   InputDecoder d = Open(c.encoding);
   for (const std::size_t blockSize : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
     d.Restart();
     const Decoded r = DecodeInBlocks(d, c.bytes, blockSize);
     EXPECT_FALSE(r.ok) << "blocks of " << blockSize;
-    EXPECT_EQ(d.errorLine(), c.line) << "blocks of " << blockSize;
     EXPECT_EQ(d.errorBytes(), c.errorBytes) << "blocks of " << blockSize;
     EXPECT_EQ(r.text, c.before) << "blocks of " << blockSize;
   }
@@ -134,21 +134,21 @@ TEST_P(BadInput, StopsAtTheLineOfTheBadBytes) {
 INSTANTIATE_TEST_SUITE_P(Decoder, BadInput,
                          ::testing::Values(
                              // LF, CRLF and a lone CR each end a line.
-                             BadCase{"us-ascii", "a\nb\r\nc\rd\xAA\n", 4, "0xAA", "a\nb\r\nc\rd"},
-                             BadCase{"us-ascii", "a\r\xAA", 2, "0xAA", "a\r"},
+                             BadCase{"us-ascii", "a\nb\r\nc\rd\xAA\n", "0xAA", "a\nb\r\nc\rd"},
+                             BadCase{"us-ascii", "a\r\xAA", "0xAA", "a\r"},
                              // A lead surrogate followed by no trail.
                              BadCase{"utf-16le",
-                                     Bytes({'a', 0, 0x0D, 0, 0x0A, 0, 0x00, 0xD8, 'b', 0}), 2,
+                                     Bytes({'a', 0, 0x0D, 0, 0x0A, 0, 0x00, 0xD8, 'b', 0}),
                                      "0x00 0xD8", "a\r\n"},
                              // The file ends inside a character.
-                             BadCase{"utf-16le", Bytes({'a', 0, 0x0A, 0, 'b'}), 2, "0x62", "a\n"},
-                             BadCase{"utf-8", "\n\n\xC4", 3, "0xC4", "\n\n"}));
+                             BadCase{"utf-16le", Bytes({'a', 0, 0x0A, 0, 'b'}), "0x62", "a\n"},
+                             BadCase{"utf-8", "\n\n\xC4", "0xC4", "\n\n"}));
 
 TEST(InputDecoder, StartsEachFileAfresh) {
   InputDecoder d = Open("utf-16le");
   std::string first;
   EXPECT_FALSE(d.Decode(Bytes({'a', 0, 0x0A, 0, 0x00, 0xD8, 0x0A, 0}), true, first));
-  EXPECT_EQ(d.errorLine(), 2u);
+  EXPECT_EQ(first, "a\n");
   d.Restart();
   std::string second;
   EXPECT_TRUE(d.Decode(Bytes({0xFF, 0xFE, 'b', 0}), true, second));

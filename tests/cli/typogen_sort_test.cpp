@@ -139,11 +139,13 @@ TEST_F(TypogenSort, SynonymsUniteAGroupAcrossRuns) {
 }
 
 // The text as StreamInput hands it on, `block` bytes at a time, or its error.
-std::string Streamed(const std::string& input, std::size_t block, std::size_t longest = 1000) {
+std::string Streamed(const std::string& input, std::size_t block, std::size_t longest = 1000,
+                     const std::optional<std::string>& encoding = std::nullopt,
+                     const std::vector<std::string>& files = {}) {
   BlockInput in(input, block);
   std::string text, err;
   const int rc = typogen::StreamInput(
-      {}, std::nullopt, in, longest, [](std::uint64_t) {}, [&](std::string_view s) { text += s; },
+      files, encoding, in, longest, [](std::uint64_t) {}, [&](std::string_view s) { text += s; },
       err);
   return rc == 0 ? text : std::to_string(rc) + " " + err;
 }
@@ -168,6 +170,42 @@ TEST(StreamInput, CleansTheTextWhereverTheBlocksEnd) {
   for (const auto& [in, out] : cases)
     for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, in.size() + 1})
       EXPECT_EQ(Streamed(in, block, 10), out) << in << ", blocks of " << block;
+}
+
+// Bytes an encoding does not allow are named with their line, counted as for invalid UTF-8: LF,
+// CRLF and a lone CR end one line each, wherever the blocks (and so the decoder's output) end.
+TEST(StreamInput, NamesTheLineOfBytesTheEncodingRefuses) {
+  const std::string a0d0a0 = std::string("a\0\r\0\n\0", 6);
+  const struct {
+    std::string encoding;
+    std::string bytes;
+    std::string message;  // after "65 typogen: <stdin>:"
+  } cases[] = {
+      {"us-ascii", "a\nb\r\nc\rd\xAA\n", "4: invalid us-ascii: 0xAA"},
+      {"us-ascii", "a\r\xAA", "2: invalid us-ascii: 0xAA"},
+      {"us-ascii", "a\r\n\xAA", "2: invalid us-ascii: 0xAA"},
+      {"us-ascii", "\r\r\n\n\xAA", "4: invalid us-ascii: 0xAA"},
+      // A lead surrogate followed by no trail.
+      {"utf-16le", a0d0a0 + std::string("\0\xD8", 2) + std::string("b\0", 2),
+       "2: invalid utf-16le: 0x00 0xD8"},
+      {"utf-16le", std::string("a\0\r\0\0\xD8", 6), "2: invalid utf-16le: 0x00 0xD8"},
+      // The file ends inside a character, or after a lead surrogate.
+      {"utf-16le", std::string("a\0\n\0b", 5), "2: invalid utf-16le: 0x62"},
+      {"utf-16le", a0d0a0 + std::string("\0\xD8", 2), "2: invalid utf-16le: 0x00 0xD8"},
+      {"utf-8", "\n\n\xC4", "3: invalid utf-8: 0xC4"},
+      // UTF-16 with its mark, without the option.
+      {"", std::string("\xFF\xFE", 2) + a0d0a0 + "b", "2: invalid UTF-16: 0x62"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> encoding =
+        c.encoding.empty() ? std::nullopt : std::optional(c.encoding);
+    const std::string expected = "65 typogen: <stdin>:" + c.message + "\n";
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, c.bytes.size()})
+      EXPECT_EQ(Streamed(c.bytes, block, 1000, encoding), expected)
+          << c.encoding << " " << testing::PrintToString(c.bytes) << ", blocks of " << block;
+    // Each file counts from line 1: the same bytes twice fail on the first file's line.
+    EXPECT_EQ(Streamed(c.bytes, 2, 1000, encoding, {"-", "-"}), expected) << c.encoding;
+  }
 }
 
 }  // namespace

@@ -17,15 +17,6 @@
 namespace typo {
 namespace {
 
-TEST(NormalizeLineEnds, TurnsEveryBreakIntoLf) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},           {"abc", "abc"},   {"\r", "\n"},           {"\r\n", "\n"},
-      {"\r\r\n", "\n\n"}, {"\n\r", "\n\n"}, {"a\r", "a\n"},         {"a\rb\r\nc\n", "a\nb\nc\n"},
-      {"\r\r", "\n\n"},   {"ç\rş", "ç\nş"}, {"x\r\n\r\n", "x\n\n"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(NormalizeLineEnds(in), out) << in;
-}
-
 // Seeded lines of Turkish letters in both cases, with repeats and case-only variants.
 std::vector<std::string> RandomLines(std::size_t n, unsigned seed) {
   static const char* const kPieces[] = {"a", "b", "c", "ç", "ğ", "ı", "i", "I", "İ", "k", "ö",
