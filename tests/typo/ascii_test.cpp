@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uvernum.h>
 
 #include <memory>
 
 #include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
+#include "typo/ascii_table.h"
 #include "typo/generators.h"
 
 namespace typo {
@@ -155,6 +158,72 @@ TEST(AsciiFolding, KeepsTheSpellingICUGivesInTheWord) {
           EXPECT_EQ(changes[i].position, expected[i].position) << word;
           EXPECT_EQ(changes[i].replacement, expected[i].replacement) << word << " " << i;
         }
+      }
+    }
+  }
+}
+
+// The kept table spells every letter as the system's ICU does, for both rule sets.
+TEST(AsciiTable, SpellsEveryLetterAsICUDoes) {
+  for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
+    const auto icu = MakeAsciiTransliterator(rules);
+    int wrong = 0;
+    for (char32_t c = 0x80; c < 0x110000; ++c) {
+      if (!u_isalpha(static_cast<UChar32>(c))) continue;
+      const AskedSpelling asked = AskTransliterator(*icu, c);
+      const AsciiSpelling tabled = TabledSpelling(rules, c);
+      if (tabled.fold == asked.fold && tabled.spelling == asked.spelling &&
+          tabled.beforeLower == asked.beforeLower)
+        continue;
+      if (++wrong <= 10)
+        ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << std::dec << " (rules "
+                      << static_cast<int>(rules) << "): ICU " << U_ICU_VERSION << " gives '"
+                      << asked.spelling << "'/'" << asked.beforeLower << "', the table (from ICU "
+                      << AsciiTableIcuVersion() << ") '" << tabled.spelling << "'/'"
+                      << tabled.beforeLower << "'; scripts/make-ascii-table writes it anew";
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A letter written with combining marks is spelled as ICU spells the letter they compose, beside
+// a lower-case letter and beside a space: the table's spelling where they compose into one code
+// point, ICU's own where they do not.
+TEST(AsciiFolding, SpellsLettersWithMarksAsTheirComposedForm) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
+    const auto icu = MakeAsciiTransliterator(rules);
+    const AsciiFolding folding(rules);
+    AsciiChanges changes;
+    for (char32_t c = 0x80; c < 0x110000; ++c) {
+      const auto cp = static_cast<UChar32>(c);
+      if (!u_isalpha(cp)) continue;
+      const icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString(cp), status);
+      if (decomposed.length() == U16_LENGTH(cp) || !u_isalpha(decomposed.char32At(0))) continue;
+      const icu::UnicodeString composed = nfc->normalize(decomposed, status);
+      for (const bool lowerAfter : {true, false}) {
+        // Before a lower-case letter, or after one and before a space (no word of capitals).
+        const icu::UnicodeString before = lowerAfter ? u"" : u"a";
+        const icu::UnicodeString after = lowerAfter ? u"a" : u" ";
+        std::string word, letter, expected;
+        (icu::UnicodeString(before) + decomposed + after).toUTF8String(word);
+        decomposed.toUTF8String(letter);
+        expected = SpellIn(*icu, before + composed + after, before.length(),
+                           before.length() + composed.length());
+        std::string kept;
+        composed.toUTF8String(kept);
+        folding.Changes(word, changes);
+        if (expected == kept) {
+          EXPECT_TRUE(changes.list.empty()) << word;
+          continue;
+        }
+        ASSERT_EQ(changes.list.size(), 1u) << word;
+        EXPECT_EQ(changes.list[0].offset, before.length()) << word;
+        EXPECT_EQ(changes.list[0].length, letter.size()) << word;
+        EXPECT_EQ(changes.list[0].replacement, expected) << word;
       }
     }
   }
