@@ -85,23 +85,15 @@ AsciiFolding::AsciiFolding(AsciiRules rules) : rules_(rules) {
   for (char32_t c = 0; c < 0x800; ++c) {
     const CodePoint& info = Info(c);
     QuickLetter& q = (*quick_)[c];
-    q.lowercase = info.flags & kLowercase;
-    const bool fits = info.spelling.size() <= sizeof q.spelling &&
-                      info.beforeLower.size() <= sizeof q.beforeLower;
-    if ((info.flags & kMark) || info.capitals || !fits) {
-      q.kind = QuickLetter::kSlow;
-    } else if (info.fold == AsciiFold::One || info.fold == AsciiFold::ByNext) {
-      q.kind = info.fold == AsciiFold::One ? QuickLetter::kChanges : QuickLetter::kChangesByNext;
+    if (info.fold == AsciiFold::Same && !(info.flags & kMark)) {
+      q.kind = QuickLetter::kStays;
+    } else if (info.fold == AsciiFold::One && !info.capitals &&
+               info.spelling.size() <= sizeof q.spelling) {
+      q.kind = QuickLetter::kChanges;
       q.length = static_cast<std::uint8_t>(info.spelling.size());
-      q.lowerLength = static_cast<std::uint8_t>(info.beforeLower.size());
       std::memcpy(q.spelling, info.spelling.data(), info.spelling.size());
-      std::memcpy(q.beforeLower, info.beforeLower.data(), info.beforeLower.size());
-      // A spelling that is the letter itself is no change; the general way sorts that out.
-      std::string original;
-      icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(original);
-      if (info.spelling == original || info.beforeLower == original) q.kind = QuickLetter::kSlow;
     } else {
-      q.kind = info.fold == AsciiFold::Same ? QuickLetter::kStays : QuickLetter::kSlow;
+      q.kind = QuickLetter::kSlow;
     }
   }
 }
@@ -250,30 +242,13 @@ bool AsciiFolding::QuickChanges(std::string_view word, std::size_t i, QuickChang
   std::size_t count = 0;
   std::size_t twoByte = 0;  // characters of two bytes before `i`
   for (;;) {
-    // A character of two bytes at `i`; a combining mark is kSlow, as is the letter before it
-    // when that is not ASCII.
+    // A character of two bytes at `i`; a combining mark is kSlow: the letter before it is spelled
+    // with it, by Changes.
     if (p[i] < 0xC2 || p[i] > 0xDF || i + 1 == n || (p[i + 1] & 0xC0) != 0x80) return false;
     const QuickLetter& q = quick[((p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F)];
     if (q.kind != QuickLetter::kStays) {
       if (q.kind == QuickLetter::kSlow || count == QuickChangeList::kMost) return false;
-      QuickChange& c = out.at[count++];
-      c.offset = i;
-      c.position = i - twoByte + 1;
-      c.replacement = q.spelling;
-      c.replacementLength = q.length;
-      if (q.kind == QuickLetter::kChangesByNext && i + 2 < n) {
-        // What follows, if it is ASCII or of two bytes: anything else stops QuickChanges there.
-        const std::size_t next = i + 2;
-        bool lower = false;
-        if (p[next] < 0x80)
-          lower = quick[p[next]].lowercase;
-        else if (p[next] >= 0xC2 && p[next] <= 0xDF && next + 1 < n)
-          lower = quick[((p[next] & 0x1F) << 6) | (p[next + 1] & 0x3F)].lowercase;
-        if (lower) {
-          c.replacement = q.beforeLower;
-          c.replacementLength = q.lowerLength;
-        }
-      }
+      out.at[count++] = {i, i - twoByte + 1, q.spelling, q.length};
     }
     i += 2;
     ++twoByte;

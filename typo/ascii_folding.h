@@ -79,9 +79,9 @@ class AsciiFolding {
   void Changes(std::string_view word, AsciiChanges& changes) const;
 
   // The changes of the words most text holds, found quickly: words whose characters outside ASCII
-  // take two bytes each (Latin, Greek, Cyrillic) and are no combining marks, with no letter that
-  // needs more of its word than the next letter, none whose spelling a word of capitals could
-  // change, and at most QuickChangeList::kMost changes. `first` is the offset of the first byte
+  // take two bytes each (Latin, Greek, Cyrillic) and are no combining marks, with no letter whose
+  // spelling depends on what stands around it or that a word of capitals could change, and at
+  // most QuickChangeList::kMost changes. `first` is the offset of the first byte
   // outside ASCII. For any other word, false (and `changes` is of no use): Changes takes them
   // all, and gives the same for these.
   bool QuickChanges(std::string_view word, std::size_t first, QuickChangeList& changes) const;
@@ -91,14 +91,12 @@ class AsciiFolding {
   struct QuickLetter {
     enum Kind : std::uint8_t {
       kStays,
-      kChanges,        // to `spelling`
-      kChangesByNext,  // to `beforeLower` before a lower-case letter, else to `spelling`
-      kSlow,           // not for QuickChanges: its word goes to Changes
+      kChanges,  // to `spelling`, wherever it stands
+      kSlow,     // not for QuickChanges: its word goes to Changes
     };
     Kind kind = kStays;
-    bool lowercase = false;  // ICU's Lowercase property, which kChangesByNext looks at
-    std::uint8_t length = 0, lowerLength = 0;
-    char spelling[8] = {}, beforeLower[8] = {};  // read eight bytes at a time
+    std::uint8_t length = 0;
+    char spelling[8] = {};  // read eight bytes at a time
   };
   const QuickLetter* QuickTable() const { return quick_->data(); }
 

@@ -257,23 +257,8 @@ void AsciiText(std::string_view text, const AsciiFolding& folding, VariantWriter
           i += 2;
           continue;
         }
-        if (q.kind != Letter::kSlow && count < QuickChangeList::kMost) {
-          QuickChange& c = changes.at[count++];
-          c.offset = i - start;
-          c.replacement = q.spelling;
-          c.replacementLength = q.length;
-          if (q.kind == Letter::kChangesByNext && i + 2 < n) {
-            // What follows, if it is of two bytes or fewer: anything else is not for this pass.
-            const unsigned char next = p[i + 2];
-            const bool lower = next < 0x80 ? quick[next].lowercase
-                               : next >= 0xC2 && next <= 0xDF && i + 3 < n
-                                   ? quick[((next & 0x1F) << 6) | (p[i + 3] & 0x3F)].lowercase
-                                   : false;
-            if (lower) {
-              c.replacement = q.beforeLower;
-              c.replacementLength = q.lowerLength;
-            }
-          }
+        if (q.kind == Letter::kChanges && count < QuickChangeList::kMost) {
+          changes.at[count++] = {i - start, 0, q.spelling, q.length};
           i += 2;
           continue;
         }
