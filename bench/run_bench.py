@@ -173,10 +173,10 @@ class Bench:
         self.figures["keyboard"] = fig
 
     def bench_ascii(self):
-        """ascii against missing, per variant, on the same words: ascii asks ICU's transliterator
-        for the spelling of each letter, missing only cuts."""
-        # A million words (the 100,000 ten times over), so that building ICU's transliterator,
-        # some tens of milliseconds once a run, weighs as little as in the lists users give it.
+        """ascii against missing, per variant, on the same words: ascii looks up the spelling of
+        each letter outside ASCII, missing only cuts."""
+        # A million words (the 100,000 ten times over), so that what a run costs once weighs as
+        # little as in the lists users give it.
         words = os.path.join(self.data, "words-100000x10.txt")
         if not os.path.exists(words):
             with open(self.words[100_000], "rb") as f:

@@ -2,8 +2,8 @@
 // (n, n - 1, K, n and 2K for a line of n characters whose keys have K neighbours in all), each
 // variant exactly one edit of its kind and well-formed UTF-8 (a character outside the BMP is never
 // cut), sizes measured in advance equal to what is written, and a combined run equal to the five
-// stages one after the other. The ascii kind too: any bytes, with sizes measured exactly and
-// well-formed variants from well-formed text.
+// stages one after the other. The ascii kind too: any bytes, with sizes measured exactly, a text
+// written as its lines one by one, and well-formed variants from well-formed text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -125,6 +125,14 @@ void CheckAnyBytes(const std::string& raw) {
     out.Flush();
     FUZZ_CHECK(Gen(kind).MeasureText(raw) == (typo::OutputSize{sink.count, sink.text.size()}));
     FUZZ_CHECK(SizeOf(sink.text) == (typo::OutputSize{sink.count, sink.text.size()}));
+    if (kind == TypoKind::Ascii) {
+      // The whole text's own pass writes what each line gives on its own.
+      std::string each;
+      typo::ForEachLine(raw, [&](std::string_view line) {
+        for (const std::string& v : Variants(kind, line)) each += v + '\n';
+      });
+      FUZZ_CHECK(sink.text == each);
+    }
   }
 }
 

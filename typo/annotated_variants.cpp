@@ -1,6 +1,6 @@
 #include "typo/annotated_variants.h"
 
-#include "typo/line_list.h"
+#include "typo/line_breaks.h"
 #include "typo/variant_walks.h"
 
 namespace typo {

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,14 +25,13 @@ enum Flag : std::uint8_t {
   kLowercase = 16  // ICU's Lowercase property, which de-ASCII's rules look at after Ä
 };
 
-// How a letter is spelled, once asked.
-enum Fold : std::uint8_t {
-  kUnknown,
-  kSame,    // as it is (ASCII, not a letter, or a letter the rules keep)
-  kOne,     // `spelling` wherever it stands
-  kByNext,  // `beforeLower` before a lower-case letter, else `spelling`
-  kInWord,  // by what stands around it: asked in its word each time
+// Whether a spelling may need the capitals of its word (see CodePoint::capitals).
+enum CapitalsIn : std::uint8_t {
+  kSpellingHasSmall = 1,
+  kBeforeLowerHasSmall = 2,
 };
+
+using QuickLetter = AsciiFolding::QuickLetter;
 
 // A context that rules may look at, on either side of a letter: up to this many bytes (a few
 // characters), more than any of ICU's Latin rules reads.
@@ -76,32 +76,35 @@ void ToCapitals(std::string& s) {
   s = std::move(upper);
 }
 
-// The spelling of the characters at [begin, end) of `text` (UTF-16 indices), the rest of `text`
-// its context.
-std::string Spell(const icu::Transliterator& rules, icu::UnicodeString text, std::int32_t begin,
-                  std::int32_t end) {
-  const std::int32_t length = text.length();
-  UTransPosition at{0, length, begin, end};
-  rules.finishTransliteration(text, at);
-  std::string out;
-  text.tempSubStringBetween(begin, end + (text.length() - length)).toUTF8String(out);
-  return out;
-}
-
 }  // namespace
 
-AsciiFolding::AsciiFolding(AsciiRules rules) {
-  const char* id = rules == AsciiRules::German ? "de-ASCII" : "Latin-ASCII";
-  UErrorCode status = U_ZERO_ERROR;
-  transliterator_.reset(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
-  if (U_FAILURE(status) || !transliterator_)
-    throw std::runtime_error(std::string("ICU has no transliterator ") + id);
-  // The pages of the Latin, Greek and Cyrillic letters and of the combining marks, ready.
-  for (char32_t c = 0; c < 0x800; c += 0x100) MakePage(c);
+AsciiFolding::AsciiFolding(AsciiRules rules) : rules_(rules) {
+  // The pages of the Latin, Greek and Cyrillic letters and of the combining marks, ready, and
+  // also in one flat table for the characters of one or two bytes.
+  quick_ = std::make_unique<std::array<QuickLetter, 0x800>>();
+  for (char32_t c = 0; c < 0x800; ++c) {
+    const CodePoint& info = Info(c);
+    QuickLetter& q = (*quick_)[c];
+    if (info.fold == AsciiFold::Same && !(info.flags & kMark)) {
+      q.kind = QuickLetter::kStays;
+    } else if (info.fold == AsciiFold::One && !info.capitals &&
+               info.spelling.size() <= sizeof q.spelling) {
+      q.kind = QuickLetter::kChanges;
+      q.length = static_cast<std::uint8_t>(info.spelling.size());
+      std::memcpy(q.spelling, info.spelling.data(), info.spelling.size());
+    } else {
+      q.kind = QuickLetter::kSlow;
+    }
+  }
 }
 
 AsciiFolding::~AsciiFolding() {
   for (auto& page : pages_) delete page.load(std::memory_order_relaxed);
+}
+
+const icu::Transliterator& AsciiFolding::Transliterator() const {
+  std::call_once(made_, [&] { transliterator_ = MakeAsciiTransliterator(rules_); });
+  return *transliterator_;
 }
 
 // A page is filled in once, under the lock, and published whole.
@@ -125,58 +128,22 @@ AsciiFolding::CodePoint& AsciiFolding::MakePage(char32_t c) const {
         if (U_GET_GC_MASK(cp) & U_GC_M_MASK) info.flags |= kMark;
         if (u_hasBinaryProperty(cp, UCHAR_LOWERCASE)) info.flags |= kLowercase;
         // ASCII stays; U+FFFD also stands for malformed bytes, which are no letter.
-        if (cp < 0x80 || cp == 0xFFFD || !(info.flags & kLetter)) info.fold = kSame;
+        if (cp >= 0x80 && cp != 0xFFFD && (info.flags & kLetter)) {
+          const AsciiSpelling s = TabledSpelling(rules_, static_cast<char32_t>(cp));
+          info.fold = s.fold;
+          info.spelling = s.spelling;
+          info.beforeLower = s.beforeLower;
+          if (!(info.flags & kSmall)) {
+            if (MayHaveSmall(info.spelling)) info.capitals |= kSpellingHasSmall;
+            if (MayHaveSmall(info.beforeLower)) info.capitals |= kBeforeLowerHasSmall;
+          }
+        }
       }
       page = made.release();
       slot.store(page, std::memory_order_release);
     }
   }
   return page->at[c & 0xFF];
-}
-
-const AsciiFolding::CodePoint& AsciiFolding::Folded(char32_t c) const {
-  CodePoint& info = Info(c);
-  if (info.fold.load(std::memory_order_acquire) == kUnknown) {
-    const std::lock_guard lock(mutex_);
-    if (info.fold.load(std::memory_order_relaxed) == kUnknown) Fold(c, info);
-  }
-  return info;
-}
-
-// Asks the rules for `c` alone and beside other letters: a letter spelled the same in all of
-// them is spelled so everywhere; one that changes only before a lower-case letter is kept with
-// both spellings.
-void AsciiFolding::Fold(char32_t c, CodePoint& info) const {
-  const auto spell = [&](std::u16string_view before, std::u16string_view after) {
-    icu::UnicodeString text(before.data(), static_cast<std::int32_t>(before.size()));
-    const std::int32_t begin = text.length();
-    text.append(static_cast<UChar32>(c));
-    const std::int32_t end = text.length();
-    text.append(after.data(), static_cast<std::int32_t>(after.size()));
-    return Spell(*transliterator_, std::move(text), begin, end);
-  };
-  const std::string alone = spell(u"", u"");
-  for (const auto& [before, after] :
-       {std::pair<std::u16string_view, std::u16string_view>{u"", u"A"},
-        {u"", u" "},
-        {u"a", u""},
-        {u"A", u""},
-        {u" ", u""}}) {
-    if (spell(before, after) != alone) {
-      info.fold.store(kInWord, std::memory_order_release);
-      return;
-    }
-  }
-  const std::string lower = spell(u"", u"a");
-  std::string original;
-  icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(original);
-  info.spelling = alone;
-  if (lower != alone) {
-    info.beforeLower = lower;
-    info.fold.store(kByNext, std::memory_order_release);
-  } else {
-    info.fold.store(alone == original ? kSame : kOne, std::memory_order_release);
-  }
 }
 
 // A letter with marks is the letter its marks make: it is composed first (c + U+0327 is ç), and
@@ -192,8 +159,20 @@ std::string AsciiFolding::Marked(std::string_view letter, bool lowerFollows) con
   icu::UnicodeString text = Composed(letter);
   const icu::UnicodeString composed = text;
   const std::int32_t end = text.length();
-  if (lowerFollows) text.append(u'a');
-  std::string out = Spell(*transliterator_, text, 0, end);
+  std::string out;
+  // Most compose into one letter, which the table spells as ICU would on its own.
+  const UChar32 one = composed.char32At(0);
+  const CodePoint& info = Info(static_cast<char32_t>(one));
+  if (end == U16_LENGTH(one) && one >= 0x80 && (info.flags & kLetter) &&
+      info.fold != AsciiFold::InWord) {
+    if (info.fold == AsciiFold::Same)
+      composed.toUTF8String(out);
+    else
+      out = lowerFollows && info.fold == AsciiFold::ByNext ? info.beforeLower : info.spelling;
+  } else {
+    if (lowerFollows) text.append(u'a');
+    out = SpellIn(Transliterator(), text, 0, end);
+  }
   // A letter the rules keep stays as it was written.
   if (icu::UnicodeString::fromUTF8(out) == composed) out = letter;
   // Text may hold letters with any marks; enough of them are kept for any real language.
@@ -219,7 +198,7 @@ std::string AsciiFolding::InWord(std::string_view word, std::size_t begin, std::
   text.append(icu::UnicodeString::fromUTF8(word.substr(begin, end - begin)));
   const std::int32_t letterEnd = text.length();
   text.append(icu::UnicodeString::fromUTF8(word.substr(end, to - end)));
-  return Spell(*transliterator_, std::move(text), letterBegin, letterEnd);
+  return SpellIn(Transliterator(), std::move(text), letterBegin, letterEnd);
 }
 
 icu::UnicodeString AsciiFolding::Composed(std::string_view letter) {
@@ -232,8 +211,7 @@ icu::UnicodeString AsciiFolding::Composed(std::string_view letter) {
 }
 
 void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
-  std::vector<AsciiChange>& changes = out.list;
-  changes.clear();
+  out.list.clear();
   if (!out.spelled.empty()) out.spelled.clear();
   // ASCII is passed over eight bytes at a time: most words hold none or a letter or two else.
   const std::size_t n = word.size();
@@ -244,21 +222,62 @@ void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
   }
   while (i < n && static_cast<unsigned char>(word[i]) < 0x80) ++i;
   if (i == n) return;
+  thread_local QuickChangeList quick;
+  if (QuickChanges(word, i, quick)) {
+    for (std::size_t k = 0; k < quick.count; ++k) {
+      const QuickChange& c = quick.at[k];
+      out.list.push_back(
+          {c.offset, 2, c.position, std::string_view(c.replacement, c.replacementLength)});
+    }
+    return;
+  }
+  out.list.clear();
+  AnyChanges(word, i, out);
+}
+
+bool AsciiFolding::QuickChanges(std::string_view word, std::size_t i, QuickChangeList& out) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(word.data());
+  const std::size_t n = word.size();
+  const QuickLetter* quick = quick_->data();
+  std::size_t count = 0;
+  std::size_t twoByte = 0;  // characters of two bytes before `i`
+  for (;;) {
+    // A character of two bytes at `i`; a combining mark is kSlow: the letter before it is spelled
+    // with it, by Changes.
+    if (p[i] < 0xC2 || p[i] > 0xDF || i + 1 == n || (p[i + 1] & 0xC0) != 0x80) return false;
+    const QuickLetter& q = quick[((p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F)];
+    if (q.kind != QuickLetter::kStays) {
+      if (q.kind == QuickLetter::kSlow || count == QuickChangeList::kMost) return false;
+      out.at[count++] = {i, i - twoByte + 1, q.spelling, q.length};
+    }
+    i += 2;
+    ++twoByte;
+    // On to the next character outside ASCII.
+    for (std::uint64_t eight; i + 8 <= n; i += 8) {
+      std::memcpy(&eight, p + i, 8);
+      if (const std::uint64_t high = eight & 0x8080808080808080u) {
+        const int bits = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                    : std::countl_zero(high);
+        i += static_cast<std::size_t>(bits) / 8;
+        break;
+      }
+    }
+    while (i < n && p[i] < 0x80) ++i;
+    if (i == n) break;
+  }
+  out.count = count;
+  return true;
+}
+
+void AsciiFolding::AnyChanges(std::string_view word, std::size_t i, AsciiChanges& out) const {
+  std::vector<AsciiChange>& changes = out.list;
+  const std::size_t n = word.size();
   // The character before may be a letter that the marks from here on belong to.
   if (i > 0) --i;
 
   // The flags of the character at `i`, its length in `len`.
   const auto flagsAt = [&](std::size_t i, std::size_t& len) {
     return Info(Decode(word, i, len)).flags;
-  };
-  // The end of the marks after [i, end).
-  const auto marksEnd = [&](std::size_t end) {
-    while (end < n && static_cast<unsigned char>(word[end]) >= 0x80) {
-      std::size_t l = 0;
-      if (!(flagsAt(end, l) & kMark)) break;
-      end += l;
-    }
-    return end;
   };
   // A spelling made for this word alone.
   const auto keep = [&](std::string s) -> std::string_view {
@@ -282,7 +301,7 @@ void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
       i += len;
       continue;
     }
-    const std::size_t end = marksEnd(i + len);
+    const std::size_t end = MarksEnd(word, i + len);
     const bool marked = end != i + len;
     if (marked) position += CharCount(word.substr(i + len, end - i - len));
     const auto lowerFollows = [&] {
@@ -294,19 +313,18 @@ void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
     if (marked) {
       std::string s = Marked(letter, lowerFollows());
       if (s != letter) spelled = keep(std::move(s));
-    } else if (std::uint8_t fold = info.fold.load(std::memory_order_acquire); fold != kSame) {
-      if (fold == kUnknown) fold = Folded(c).fold.load(std::memory_order_acquire);
-      switch (fold) {
-        case kOne:
+    } else {
+      switch (info.fold) {
+        case AsciiFold::One:
           spelled = info.spelling;
           break;
-        case kByNext:
+        case AsciiFold::ByNext:
           spelled = lowerFollows() ? info.beforeLower : info.spelling;
           break;
-        case kInWord:
+        case AsciiFold::InWord:
           spelled = keep(InWord(word, i, end));
           break;
-        default:
+        case AsciiFold::Same:
           break;
       }
     }
@@ -317,22 +335,35 @@ void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
     }
     i = end;
   }
-  if (!capitals) return;
+  if (capitals) WriteCapitals(word, out);
+}
 
-  // The words (runs of letters), each of capitals or not; the changes in words of capitals are
-  // written in capitals.
-  auto change = changes.begin();
+// The end of the combining marks from `end` on.
+std::size_t AsciiFolding::MarksEnd(std::string_view word, std::size_t end) const {
+  while (end < word.size() && static_cast<unsigned char>(word[end]) >= 0x80) {
+    std::size_t len = 0;
+    if (!(Info(Decode(word, end, len)).flags & kMark)) break;
+    end += len;
+  }
+  return end;
+}
+
+// The words (runs of letters), each of capitals or not; the changes in words of capitals are
+// written in capitals.
+void AsciiFolding::WriteCapitals(std::string_view word, AsciiChanges& out) const {
+  const std::size_t n = word.size();
+  auto change = out.list.begin();
   bool small = false, capital = false;
   std::size_t start = 0;
-  for (std::size_t i = 0; change != changes.end();) {
+  for (std::size_t i = 0; change != out.list.end();) {
     std::size_t end = i;
     std::uint8_t flags = 0;
     if (i < n) {
       std::size_t len = 0;
-      flags = flagsAt(i, len);
+      flags = Info(Decode(word, i, len)).flags;
       end = i + len;
       if (flags & kLetter) {
-        end = marksEnd(end);
+        end = MarksEnd(word, end);
         if (end != i + len) flags = MarkedFlags(word.substr(i, end - i));
       }
     }
@@ -340,11 +371,12 @@ void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
       small = small || (flags & kSmall);
       capital = capital || (flags & kCapital);
     } else {
-      for (; change != changes.end() && change->offset < i; ++change) {
+      for (; change != out.list.end() && change->offset < i; ++change) {
         if (change->offset >= start && capital && !small) {
           std::string upper(change->replacement);
           ToCapitals(upper);
-          if (upper != change->replacement) change->replacement = keep(std::move(upper));
+          if (upper != change->replacement)
+            change->replacement = out.spelled.emplace_back(std::move(upper));
         }
       }
       small = capital = false;

@@ -4,10 +4,10 @@
 // before a lower-case letter gives Ae, else AE) see the word. A letter is a code point with the
 // combining marks that follow it: c + U+0327 is ç, written c like ç.
 //
-// Asking ICU costs microseconds, and a word list holds the same few letters millions of times,
-// so each letter's spelling is asked once and kept: per code point, with whether a lower-case
-// letter follows, which is all the rules look at besides the letter itself. A letter whose
-// spelling turns out to depend on anything else is asked in its word each time.
+// Asking ICU costs microseconds, and building its transliterator tens of milliseconds, so each
+// letter's spelling comes from a table of what ICU gives (ascii_table.h): per code point, with
+// whether a lower-case letter follows, which is all the rules look at besides the letter itself.
+// ICU is built only for a letter the table cannot spell, which is then asked in its word.
 #pragma once
 
 #include <unicode/uversion.h>
@@ -24,17 +24,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "typo/ascii_table.h"
+
 U_NAMESPACE_BEGIN
 class Transliterator;
 class UnicodeString;
 U_NAMESPACE_END
 
 namespace typo {
-
-enum class AsciiRules {
-  Latin,  // Latin-ASCII: ç→c, ğ→g, ı→i, İ→I, ö→o, ş→s, ü→u, ä→a, ß→ss, ...
-  German,  // de-ASCII: ä→ae, ö→oe, ü→ue (Ä→Ae or AE), ß→ss, the rest as Latin
-};
 
 // One letter of a word that its ASCII spelling changes.
 struct AsciiChange {
@@ -52,9 +49,24 @@ struct AsciiChanges {
   std::deque<std::string> spelled;
 };
 
+// The changes of a word as AsciiFolding::QuickChanges finds them: each letter is two bytes long,
+// and its replacement can be read eight bytes on, so that it can be copied as one word.
+struct QuickChange {
+  std::size_t offset;    // byte offset of the letter
+  std::size_t position;  // 1-based character position of the letter
+  const char* replacement;
+  std::size_t replacementLength;
+};
+struct QuickChangeList {
+  static constexpr std::size_t kMost = 32;
+  std::size_t count = 0;
+  std::array<QuickChange, kMost> at;
+};
+
 class AsciiFolding {
  public:
-  // Throws std::runtime_error when ICU lacks the transliterator.
+  // ICU's transliterator is built when a word first needs it; that throws std::runtime_error
+  // when ICU lacks it.
   explicit AsciiFolding(AsciiRules rules = AsciiRules::Latin);
   ~AsciiFolding();
   AsciiFolding(const AsciiFolding&) = delete;
@@ -66,13 +78,35 @@ class AsciiFolding {
   // ss) is written in capitals (SS). Safe to call from several threads at once.
   void Changes(std::string_view word, AsciiChanges& changes) const;
 
+  // The changes of the words most text holds, found quickly: words whose characters outside ASCII
+  // take two bytes each (Latin, Greek, Cyrillic) and are no combining marks, with no letter whose
+  // spelling depends on what stands around it or that a word of capitals could change, and at
+  // most QuickChangeList::kMost changes. `first` is the offset of the first byte
+  // outside ASCII. For any other word, false (and `changes` is of no use): Changes takes them
+  // all, and gives the same for these.
+  bool QuickChanges(std::string_view word, std::size_t first, QuickChangeList& changes) const;
+
+  // What QuickChanges knows of the characters of one and two bytes (U+0000 to U+07FF), for a
+  // caller that walks the words itself.
+  struct QuickLetter {
+    enum Kind : std::uint8_t {
+      kStays,
+      kChanges,  // to `spelling`, wherever it stands
+      kSlow,     // not for QuickChanges: its word goes to Changes
+    };
+    Kind kind = kStays;
+    std::uint8_t length = 0;
+    char spelling[8] = {};  // read eight bytes at a time
+  };
+  const QuickLetter* QuickTable() const { return quick_->data(); }
+
  private:
-  // What a code point is to the letters (flags), and its spelling once asked (fold).
+  // What a code point is to the letters (flags), and its spelling (the table's).
   struct CodePoint {
     std::uint8_t flags = 0;
-    std::atomic<std::uint8_t> fold{0};
-    std::string spelling;
-    std::string beforeLower;
+    AsciiFold fold = AsciiFold::Same;
+    std::uint8_t capitals = 0;  // which spellings a word of capitals may change
+    std::string_view spelling, beforeLower;
   };
   struct Page {
     std::array<CodePoint, 256> at;
@@ -82,14 +116,19 @@ class AsciiFolding {
     return page ? page->at[c & 0xFF] : MakePage(c);
   }
   CodePoint& MakePage(char32_t c) const;
-  const CodePoint& Folded(char32_t c) const;
-  void Fold(char32_t c, CodePoint& info) const;
+  void AnyChanges(std::string_view word, std::size_t i, AsciiChanges& out) const;
+  std::size_t MarksEnd(std::string_view word, std::size_t end) const;
+  void WriteCapitals(std::string_view word, AsciiChanges& out) const;
+  const icu::Transliterator& Transliterator() const;
   std::string Marked(std::string_view letter, bool lowerFollows) const;
   std::uint8_t MarkedFlags(std::string_view letter) const;
   static icu::UnicodeString Composed(std::string_view letter);
   std::string InWord(std::string_view word, std::size_t begin, std::size_t end) const;
 
-  std::unique_ptr<icu::Transliterator> transliterator_;
+  AsciiRules rules_;
+  mutable std::once_flag made_;
+  mutable std::unique_ptr<icu::Transliterator> transliterator_;
+  std::unique_ptr<std::array<QuickLetter, 0x800>> quick_;
   static constexpr std::size_t kPages = 0x110000 >> 8;
   mutable std::array<std::atomic<Page*>, kPages> pages_{};
   mutable std::mutex mutex_;  // guards filling in the pages and the cache of marked letters

@@ -1,5 +1,11 @@
 #include "typo/generators.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "typo/line_breaks.h"
 #include "typo/utf8.h"
 #include "typo/variant_walks.h"
 
@@ -38,11 +44,44 @@ void ExtraKeyTypos(std::string_view s, const NeighbourTable& dic, VariantWriter&
   walk::ExtraKey(s, dic, Plain{out});
 }
 
+// walk::Ascii's variants, written in one piece of the block: a word's few variants cost less so
+// than line by line.
 void AsciiTypos(std::string_view s, const AsciiFolding& folding, VariantWriter& out) {
-  walk::Ascii(s, folding, Plain{out});
+  thread_local AsciiChanges changes;
+  folding.Changes(s, changes);
+  const std::vector<AsciiChange>& list = changes.list;
+  if (list.empty()) return;
+  const char* const word = s.data();
+  const std::size_t n = s.size();
+  std::size_t bytes = 0, all = n;
+  for (const AsciiChange& c : list) {
+    bytes += n - c.length + c.replacement.size() + 1;
+    all = all - c.length + c.replacement.size();
+  }
+  const bool many = list.size() >= 2;
+  char* p = out.Room(many ? bytes + all + 1 : bytes);
+  for (const AsciiChange& c : list) {
+    p = PutPiece(p, {word, c.offset});
+    p = PutPiece(p, c.replacement);
+    p = PutPiece(p, {word + c.offset + c.length, n - c.offset - c.length});
+    *p++ = '\n';
+  }
+  if (many) {
+    std::size_t from = 0;
+    for (const AsciiChange& c : list) {
+      p = PutPiece(p, {word + from, c.offset - from});
+      p = PutPiece(p, c.replacement);
+      from = c.offset + c.length;
+    }
+    p = PutPiece(p, {word + from, n - from});
+    *p++ = '\n';
+  }
+  out.Commit(p, list.size() + (many ? 1 : 0));
 }
 
 void Generator::operator()(std::string_view line, VariantWriter& out) const {
+  // ascii's plain variants go into the block in one piece (AsciiTypos).
+  if (kind == TypoKind::Ascii) return AsciiTypos(line, walk::Folding(*this), out);
   walk::Walk(*this, line, Plain{out});
 }
 
@@ -99,7 +138,127 @@ OutputSize Generator::MeasureText(std::string_view text) const {
   return size;
 }
 
+namespace {
+
+// Room a piece copied by CopyOver may take past its end, read and written.
+constexpr std::size_t kSlack = 16;
+
+// Copies `n` bytes sixteen at a time, reading and writing up to kSlack - 1 bytes past them: fewer
+// steps than fitting each short piece exactly.
+inline char* CopyOver(char* p, const char* src, std::size_t n) {
+  for (std::size_t k = 0; k < n; k += 16) std::memcpy(p + k, src + k, 16);
+  return p + n;
+}
+
+// Eight bytes of `p` in the order they stand: the first in the lowest bits.
+inline std::uint64_t Load8(const unsigned char* p) {
+  std::uint64_t eight;
+  std::memcpy(&eight, p, 8);
+  if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+  return eight;
+}
+
+// The offset of the first line break or byte outside ASCII in [i, n) of `p`, or n.
+inline std::size_t NextStop(const unsigned char* p, std::size_t i, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t eight = Load8(p + i);
+    const std::uint64_t lf = eight ^ (kOnes * '\n');
+    // The lowest bit set is the first LF or byte of 0x80 and above: bits above it may be set
+    // where a byte is not one, but they are not looked at.
+    if (const std::uint64_t stop = (((lf - kOnes) & ~lf) | eight) & kHigh)
+      return i + static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+  }
+  for (; i < n; ++i)
+    if (p[i] >= 0x80 || p[i] == '\n') return i;
+  return n;
+}
+
+// AsciiTypos for a word that QuickChanges took, whose bytes can be read kSlack bytes past it.
+void WriteQuick(std::string_view s, const QuickChangeList& changes, VariantWriter& out) {
+  const char* const word = s.data();
+  const std::size_t n = s.size();
+  const std::size_t count = changes.count;
+  std::size_t bytes = 0, all = n;
+  for (std::size_t k = 0; k < count; ++k) {
+    bytes += n - 2 + changes.at[k].replacementLength + 1;
+    all = all - 2 + changes.at[k].replacementLength;
+  }
+  const bool many = count >= 2;
+  char* p = out.Room(bytes + (many ? all + 1 : 0) + kSlack);
+  for (std::size_t k = 0; k < count; ++k) {
+    const QuickChange& c = changes.at[k];
+    p = CopyOver(p, word, c.offset);
+    std::memcpy(p, c.replacement, 8);
+    p += c.replacementLength;
+    p = CopyOver(p, word + c.offset + 2, n - c.offset - 2);
+    *p++ = '\n';
+  }
+  if (many) {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const QuickChange& c = changes.at[k];
+      p = CopyOver(p, word + from, c.offset - from);
+      std::memcpy(p, c.replacement, 8);
+      p += c.replacementLength;
+      from = c.offset + 2;
+    }
+    p = CopyOver(p, word + from, n - from);
+    *p++ = '\n';
+  }
+  out.Commit(p, count + (many ? 1 : 0));
+}
+
+// AsciiTypos for each line of `text`, read as one run of bytes: ASCII is passed over eight bytes
+// at a time, and each character of two bytes is looked up as it comes, so that most lines are
+// written from what that one pass finds. A line that holds anything else goes to AsciiTypos.
+void AsciiText(std::string_view text, const AsciiFolding& folding, VariantWriter& out) {
+  using Letter = AsciiFolding::QuickLetter;
+  const Letter* quick = folding.QuickTable();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  thread_local QuickChangeList changes;  // of the line, at offsets from its start
+  thread_local std::string padded;
+  std::size_t start = 0, count = 0;
+  for (std::size_t i = 0;;) {
+    i = NextStop(p, i, n);
+    if (i < n && p[i] >= 0x80) {
+      // A character of two bytes, or the line is not for this pass.
+      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+        const Letter& q = quick[((p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F)];
+        if (q.kind == Letter::kStays) {
+          i += 2;
+          continue;
+        }
+        if (q.kind == Letter::kChanges && count < QuickChangeList::kMost) {
+          changes.at[count++] = {i - start, 0, q.spelling, q.length};
+          i += 2;
+          continue;
+        }
+      }
+      const std::size_t stop = std::min(text.find('\n', i), n);
+      AsciiTypos(text.substr(start, stop - start), folding, out);
+      count = 0;
+      i = stop;
+    } else if (count > 0) {
+      std::string_view line = text.substr(start, i - start);
+      if (i + kSlack > n) {  // the text ends too soon after it
+        padded.assign(line).append(kSlack, '\0');
+        line = std::string_view(padded.data(), line.size());
+      }
+      changes.count = count;
+      WriteQuick(line, changes, out);
+      count = 0;
+    }
+    if (i >= n) return;
+    start = ++i;
+  }
+}
+
+}  // namespace
+
 void Generator::Generate(std::string_view text, VariantWriter& out) const {
+  if (kind == TypoKind::Ascii) return AsciiText(text, walk::Folding(*this), out);
   ForEachLine(text, [&](std::string_view line) { (*this)(line, out); });
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "typo/ascii_folding.h"
-#include "typo/line_breaks.h"
+#include "typo/output_size.h"
 #include "typo/line_list.h"
 #include "typo/neighbour_table.h"
 #include "typo/variant_writer.h"

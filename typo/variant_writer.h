@@ -78,14 +78,14 @@ class VariantWriter {
   }
 
   // Room for `need` more bytes at the returned place; Commit(end) then takes them as one line
-  // (a record of a format, which may hold line breaks of its own).
+  // (a record of a format, which may hold line breaks of its own), Commit(end, n) as n lines.
   char* Room(std::size_t need) {
     if (capacity_ - used_ < need) MakeRoom(need);
     return buf_.get() + used_;
   }
-  void Commit(const char* end) {
+  void Commit(const char* end, std::uint64_t lines = 1) {
     used_ = static_cast<std::size_t>(end - buf_.get());
-    ++lines_;
+    lines_ += lines;
   }
   // Appends `record` whole as one line.
   void Append(std::string_view record) {

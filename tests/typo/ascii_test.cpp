@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uvernum.h>
 
 #include <memory>
 
 #include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
+#include "typo/ascii_table.h"
 #include "typo/generators.h"
 
 namespace typo {
@@ -140,6 +143,31 @@ TEST(AsciiFolding, KeepsTheSpellingICUGivesInTheWord) {
       "αβγ жук ÅåǺǻ Ǽa ǼA",
       "ÄÄÄa ÜÜÜ öÖöÖ Ää1Ää",
   };
+  // Every letter of one or two bytes, which words of ASCII and such letters spell quickly, after
+  // a lower-case letter and before a lower-case letter, a capital, another such letter, a digit
+  // and nothing.
+  std::vector<std::string> quick;
+  for (UChar32 c = 0x80; c < 0x800; ++c) {
+    if (!u_isalpha(c)) continue;
+    std::string letter;
+    icu::UnicodeString(c).toUTF8String(letter);
+    quick.push_back("a" + letter + "a a" + letter + "A a" + letter + "ä a" + letter + "1 a" +
+                    letter);
+  }
+  for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
+    const AsciiFolding folding(rules);
+    AsciiChanges changes;
+    for (const std::string& word : quick) {
+      folding.Changes(word, changes);
+      const std::vector<Spelled> expected = InWord(rules, word);
+      ASSERT_EQ(changes.list.size(), expected.size()) << word;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(changes.list[i].offset, expected[i].offset) << word;
+        EXPECT_EQ(changes.list[i].position, expected[i].position) << word;
+        EXPECT_EQ(changes.list[i].replacement, expected[i].replacement) << word << " " << i;
+      }
+    }
+  }
   for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
     const AsciiFolding warm(rules);
     AsciiChanges spelled;
@@ -154,6 +182,130 @@ TEST(AsciiFolding, KeepsTheSpellingICUGivesInTheWord) {
           EXPECT_EQ(changes[i].length, expected[i].length) << word;
           EXPECT_EQ(changes[i].position, expected[i].position) << word;
           EXPECT_EQ(changes[i].replacement, expected[i].replacement) << word << " " << i;
+        }
+      }
+    }
+  }
+}
+
+// The kept table spells every letter as the system's ICU does, for both rule sets.
+TEST(AsciiTable, SpellsEveryLetterAsICUDoes) {
+  for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
+    const auto icu = MakeAsciiTransliterator(rules);
+    int wrong = 0;
+    for (char32_t c = 0x80; c < 0x110000; ++c) {
+      if (!u_isalpha(static_cast<UChar32>(c))) continue;
+      const AskedSpelling asked = AskTransliterator(*icu, c);
+      const AsciiSpelling tabled = TabledSpelling(rules, c);
+      if (tabled.fold == asked.fold && tabled.spelling == asked.spelling &&
+          tabled.beforeLower == asked.beforeLower)
+        continue;
+      if (++wrong <= 10)
+        ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << std::dec << " (rules "
+                      << static_cast<int>(rules) << "): ICU " << U_ICU_VERSION << " gives '"
+                      << asked.spelling << "'/'" << asked.beforeLower << "', the table (from ICU "
+                      << AsciiTableIcuVersion() << ") '" << tabled.spelling << "'/'"
+                      << tabled.beforeLower << "'; scripts/make-ascii-table writes it anew";
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A letter written with combining marks is spelled as ICU spells the letter they compose, beside
+// a lower-case letter and beside a space: the table's spelling where they compose into one code
+// point, ICU's own where they do not.
+TEST(AsciiFolding, SpellsLettersWithMarksAsTheirComposedForm) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
+    const auto icu = MakeAsciiTransliterator(rules);
+    const AsciiFolding folding(rules);
+    AsciiChanges changes;
+    for (char32_t c = 0x80; c < 0x110000; ++c) {
+      const auto cp = static_cast<UChar32>(c);
+      if (!u_isalpha(cp)) continue;
+      const icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString(cp), status);
+      if (decomposed.length() == U16_LENGTH(cp) || !u_isalpha(decomposed.char32At(0))) continue;
+      const icu::UnicodeString composed = nfc->normalize(decomposed, status);
+      for (const bool lowerAfter : {true, false}) {
+        // Before a lower-case letter, or after one and before a space (no word of capitals).
+        const icu::UnicodeString before = lowerAfter ? u"" : u"a";
+        const icu::UnicodeString after = lowerAfter ? u"a" : u" ";
+        std::string word, letter, expected;
+        (icu::UnicodeString(before) + decomposed + after).toUTF8String(word);
+        decomposed.toUTF8String(letter);
+        expected = SpellIn(*icu, before + composed + after, before.length(),
+                           before.length() + composed.length());
+        std::string kept;
+        composed.toUTF8String(kept);
+        folding.Changes(word, changes);
+        if (expected == kept) {
+          EXPECT_TRUE(changes.list.empty()) << word;
+          continue;
+        }
+        ASSERT_EQ(changes.list.size(), 1u) << word;
+        EXPECT_EQ(changes.list[0].offset, before.length()) << word;
+        EXPECT_EQ(changes.list[0].length, letter.size()) << word;
+        EXPECT_EQ(changes.list[0].replacement, expected) << word;
+      }
+    }
+  }
+}
+
+// A text is written line by line as each line on its own: the lines the text's own pass writes
+// (ASCII and letters of two bytes) and those it leaves to the general way (marks, letters of three
+// and four bytes, words of capitals, malformed bytes, more changes than the quick list holds),
+// one after the other, at the text's end without a line break, and in blocks too small for them.
+TEST(AsciiTypos, WritesATextAsEachOfItsLines) {
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "ç";
+  const std::vector<std::string> lines = {"çiçek",
+                                          "kitap",
+                                          "",
+                                          "ÄRGER Ärger ärger",
+                                          "STRAßE",
+                                          "Straße",
+                                          "c\u0327ic\u0327ek",
+                                          "I\u0307stanbul",
+                                          "€ çiçek",
+                                          "😀ü",
+                                          "ǅungla ǄUNGLA",
+                                          "Ǯǯ",
+                                          "obʺekt",
+                                          "\xff"
+                                          "ç",
+                                          "ç\xc3",
+                                          "\xc3",
+                                          "a\xcc",
+                                          many,
+                                          many + "a",
+                                          "ÆON æon",
+                                          "şğüıöİ ŞĞÜIÖİ",
+                                          "ﬁne ＡＢｃ",
+                                          "α\u0301ç",
+                                          "Tiếng Việt",
+                                          "ΑΘΗΝΑ Москва"};
+  for (const AsciiRules rules : {AsciiRules::Latin, AsciiRules::German}) {
+    const AsciiFolding folding(rules);
+    const Generator g{TypoKind::Ascii, nullptr, &folding};
+    for (std::size_t first = 0; first < lines.size(); ++first) {
+      // From each line on, so that each stands last, with and without a line break after it.
+      std::string text, expected;
+      for (std::size_t i = first; i < lines.size(); ++i) {
+        text += lines[i] + "\n";
+        for (const std::string& v : Variants(g, lines[i])) expected += v + "\n";
+      }
+      for (const bool lastBreak : {true, false}) {
+        const std::string in = lastBreak ? text : text.substr(0, text.size() - 1);
+        for (const std::size_t block : {std::size_t{1} << 20, std::size_t{7}}) {
+          StringSink sink;
+          VariantWriter out(sink, block);
+          g.Generate(in, out);
+          out.Flush();
+          EXPECT_EQ(sink.text, expected) << first << " " << lastBreak << " " << block;
+          EXPECT_EQ(g.MeasureText(in), (OutputSize{sink.count, sink.text.size()})) << first;
         }
       }
     }
