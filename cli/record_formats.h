@@ -190,15 +190,19 @@ class CsvFormat : public RecordFormat {
       Separator == ',' ? "variant,word,kind,position,key\r\n"
                        : "\xEF\xBB\xBFvariant;word;kind;position;key\r\n";
   static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
+  // Written in place rather than appended piece by piece: sorted records begin a word each.
   void BeginWord(std::string_view word, typo::TypoKind kind) {
     wordPlain_ = !CsvNeedsQuotes(word, Separator);
     onlyWordAndKey_ = TakesOnlyWordAndKey(kind);
-    middle_.clear();
-    middle_ += Separator;
-    AppendCsvField(middle_, word, Separator);
-    middle_ += Separator;
-    middle_ += KindName(kind);
-    middle_ += Separator;
+    const std::string_view name = KindName(kind);
+    middle_.resize(2 * word.size() + name.size() + 8);
+    char* p = middle_.data();
+    *p++ = Separator;
+    p = PutCsvField(p, word, Separator);
+    *p++ = Separator;
+    p = PutBytes(p, name);
+    *p++ = Separator;
+    middle_.resize(static_cast<std::size_t>(p - middle_.data()));
   }
   std::size_t Bound(const typo::AnnotatedVariant& v) const {
     return 2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32;
@@ -236,12 +240,14 @@ class JsonlFormat : public RecordFormat {
   void BeginWord(std::string_view word, typo::TypoKind kind) {
     wordPlain_ = !JsonNeedsEscapes(word);
     onlyWordAndKey_ = TakesOnlyWordAndKey(kind);
-    middle_.clear();
-    middle_ += "\",\"word\":";
-    AppendJsonString(middle_, word);
-    middle_ += ",\"kind\":\"";
-    middle_ += KindName(kind);
-    middle_ += "\",\"position\":";
+    const std::string_view name = KindName(kind);
+    middle_.resize(6 * word.size() + name.size() + 32);
+    char* p = PutBytes(middle_.data(), "\",\"word\":\"");
+    p = wordPlain_ ? PutBytes(p, word) : PutJsonChars(p, word);
+    p = PutBytes(p, "\",\"kind\":\"");
+    p = PutBytes(p, name);
+    p = PutBytes(p, "\",\"position\":");
+    middle_.resize(static_cast<std::size_t>(p - middle_.data()));
   }
   std::size_t Bound(const typo::AnnotatedVariant& v) const {
     return 6 * v.VariantSize() + middle_.size() + 6 * v.key.size() + 64;
