@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
 #include "typo/dedupe.h"
+#include "typo/error_model.h"
 #include "typo/generators.h"
 #include "typo/keyboards.h"
 #include "typo/line_breaks.h"
@@ -82,6 +84,36 @@ void BM_Measure(benchmark::State& state, typo::TypoKind kind) {
   const typo::OutputSize size = g.MeasureText(Words());
   for (auto _ : state) benchmark::DoNotOptimize(g.MeasureText(Words()));
   SetPerVariant(state, size.lines, size.bytes);
+}
+
+// The annotated variants of every combo kind over the words, each scored by the error model
+// when `score`: the difference of the two runs is what ranking adds per variant. The word is
+// prepared once per word and kind, as a rank stage would on BeginWord.
+void BM_Annotated(benchmark::State& state, bool score) {
+  struct Sink : typo::AnnotatedSink {
+    const typo::ErrorModel& model = typo::ErrorModel::Builtin();
+    typo::ErrorModel::Word word;
+    bool score = false;
+    double sum = 0;
+    std::uint64_t count = 0;
+    void BeginWord(std::string_view w, typo::TypoKind) override {
+      if (score) model.Prepare(w, word);
+    }
+    void Put(const typo::AnnotatedVariant& v) override {
+      sum += score ? model.Score(word, v) : static_cast<double>(v.position);
+      ++count;
+    }
+  } sink;
+  sink.score = score;
+  std::uint64_t variants = 0;
+  for (auto _ : state) {
+    sink.count = 0;
+    for (typo::TypoKind kind : typo::kComboOrder)
+      typo::GenerateAnnotatedText(typo::Generator{kind, &Dic()}, Words(), sink);
+    benchmark::DoNotOptimize(sink.sum);
+    variants = sink.count;
+  }
+  SetPerVariant(state, variants, 0);
 }
 
 // The combined output of the first `words` words, as `typogen combo` writes it.
@@ -164,6 +196,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("MakeKeyboard/tr", BM_MakeKeyboard, "tr")
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("Annotated/Combo", BM_Annotated, false);
+  benchmark::RegisterBenchmark("Annotated/Combo/Scored", BM_Annotated, true);
   benchmark::RegisterBenchmark("SortKey", BM_SortKey);
   benchmark::RegisterBenchmark("RemoveDuplicates", BM_RemoveDuplicates)
       ->Arg(2000)
