@@ -87,20 +87,25 @@ void BM_Measure(benchmark::State& state, typo::TypoKind kind) {
 }
 
 // The annotated variants of every combo kind over the words, each scored by the error model
-// when `score`: the difference of the two runs is what ranking adds per variant. The word is
-// prepared once per word and kind, as a rank stage would on BeginWord.
-void BM_Annotated(benchmark::State& state, bool score) {
+// (Score, or Logit: what ranking compares) or not (None): the difference of the runs is what
+// ranking adds per variant. The word is prepared once per word and kind, as a rank stage would
+// on BeginWord.
+enum class Scoring { None, Score, Logit };
+
+void BM_Annotated(benchmark::State& state, Scoring score) {
   struct Sink : typo::AnnotatedSink {
     const typo::ErrorModel& model = typo::ErrorModel::Builtin();
     typo::ErrorModel::Word word;
-    bool score = false;
+    Scoring score = Scoring::None;
     double sum = 0;
     std::uint64_t count = 0;
     void BeginWord(std::string_view w, typo::TypoKind) override {
-      if (score) model.Prepare(w, word);
+      if (score != Scoring::None) model.Prepare(w, word);
     }
     void Put(const typo::AnnotatedVariant& v) override {
-      sum += score ? model.Score(word, v) : static_cast<double>(v.position);
+      sum += score == Scoring::Score   ? model.Score(word, v)
+             : score == Scoring::Logit ? model.Logit(word, v)
+                                       : static_cast<double>(v.position);
       ++count;
     }
   } sink;
@@ -196,8 +201,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("MakeKeyboard/tr", BM_MakeKeyboard, "tr")
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("Annotated/Combo", BM_Annotated, false);
-  benchmark::RegisterBenchmark("Annotated/Combo/Scored", BM_Annotated, true);
+  benchmark::RegisterBenchmark("Annotated/Combo", BM_Annotated, Scoring::None);
+  benchmark::RegisterBenchmark("Annotated/Combo/Score", BM_Annotated, Scoring::Score);
+  benchmark::RegisterBenchmark("Annotated/Combo/Logit", BM_Annotated, Scoring::Logit);
   benchmark::RegisterBenchmark("SortKey", BM_SortKey);
   benchmark::RegisterBenchmark("RemoveDuplicates", BM_RemoveDuplicates)
       ->Arg(2000)

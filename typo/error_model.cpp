@@ -208,116 +208,147 @@ ErrorModel::ErrorModel(std::string_view table) {
       Fail(r.line, "unknown group " + std::string(r.group));
     }
   }
+  noSlip_ = bias_ + kind_[0];
+  cached_.reserve(kCached);
+  for (char32_t c = 0; c < kCached; ++c) cached_.push_back(Uncached(c));
+}
+
+ErrorModel::CharInfo ErrorModel::Uncached(char32_t c) const {
+  const char32_t lower = Lower(c);
+  return {lower, Symbol(lower), static_cast<std::int8_t>(RowOf(lower)),
+          u_isalpha(static_cast<UChar32>(lower)) != 0};
 }
 
 void ErrorModel::Prepare(std::string_view word, Word& out) const {
-  out.word_ = word;
-  out.letters_.clear();
-  out.symbols_.clear();
+  // A rank stage prepares a word again for each of its kinds: the second time costs a compare.
+  if (out.model_ == this && out.text_ == word) return;
+  out.model_ = this;
+  out.text_.assign(word);
+  word = out.text_;
+  out.chars_.clear();
   out.offsets_.clear();
   for (std::size_t i = 0; i < word.size();) {
     const std::size_t len = CharLength(word, i);
-    const char32_t c = Lower(CharAt(word, i, len));
-    out.letters_.push_back(c);
-    out.symbols_.push_back(Symbol(c));
+    out.chars_.push_back(Info(CharAt(word, i, len)));
     out.offsets_.push_back(i);
     i += len;
   }
   out.offsets_.push_back(word.size());
-  out.lengthClass_ = static_cast<std::uint8_t>(LengthClass(out.letters_.size()));
+  const std::size_t n = out.chars_.size();
+  out.lengthClass_ = static_cast<std::uint8_t>(LengthClass(n));
+  // What a slip at each letter adds whatever its key and step: bias, kind, place, letter.
+  out.base_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint16_t letter = out.chars_[i].symbol;
+    for (int kind = 1; kind < kKinds; ++kind) {
+      const std::size_t end = kind == 2 ? i + 2 : i + 1;
+      const int place = i == 0 ? 0 : end == n ? 2 : 1;
+      out.base_[i][kind] = bias_ + kind_[kind] + kindPlace_[kind][place] + letter_[letter] +
+                           kindLetter_[letter][kind];
+    }
+  }
 }
 
 // Whether the variant holds the key right after the letter: its code points from `position` on
 // start with the key's (lower-cased both).
-bool ErrorModel::KeyAfter(std::size_t position, std::string_view key, std::string_view variant) {
+bool ErrorModel::KeyAfter(std::size_t position, std::string_view key,
+                          std::string_view variant) const {
   std::size_t i = 0;
   for (std::size_t p = 0; p < position && i < variant.size(); ++p) i += CharLength(variant, i);
   for (std::size_t k = 0; k < key.size();) {
     if (i >= variant.size()) return false;
     const std::size_t kl = CharLength(key, k), vl = CharLength(variant, i);
-    if (Lower(CharAt(key, k, kl)) != Lower(CharAt(variant, i, vl))) return false;
+    if (Info(CharAt(key, k, kl)).lower != Info(CharAt(variant, i, vl)).lower) return false;
     k += kl;
     i += vl;
   }
   return true;
 }
 
-double ErrorModel::Logit(const Word& w, int kind, std::size_t position, std::string_view key,
-                         bool after, StepOrigin step) const {
-  // Summed group by group in model.py's order, so that the sum is the same to the last bit.
-  double sum = 0;
-  sum += kind_[kind];
+ErrorModel::KeyFacts ErrorModel::Key(std::string_view key) const {
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 0x80) {
+    const CharInfo& c = cached_[static_cast<unsigned char>(key[0])];
+    return {c, 1, c.alpha};
+  }
+  KeyFacts f{{}, 0, true};
+  for (std::size_t i = 0; i < key.size(); ++f.count) {
+    const std::size_t len = CharLength(key, i);
+    f.info = Info(CharAt(key, i, len));
+    f.alpha = f.alpha && f.info.alpha;
+    i += len;
+  }
+  return f;
+}
+
+void ErrorModel::CheckPosition(const Word& w, int kind, std::size_t position) {
+  const std::size_t n = w.chars_.size();
+  if (position < 1 || position > n || (kind == 2 && position == n))
+    throw std::invalid_argument("error model: position " + std::to_string(position) +
+                                " is not in a word of " + std::to_string(n) + " characters");
+}
+
+double ErrorModel::Sum(const Word& w, int kind, std::size_t position, const KeyFacts& key,
+                       bool after, StepOrigin step) const {
+  double x = noSlip_;
   if (kind != 0) {
-    const std::size_t n = w.letters_.size();
-    if (position < 1 || position > n || (kind == 2 && position == n))
-      throw std::invalid_argument("error model: position " + std::to_string(position) +
-                                  " is not in a word of " + std::to_string(n) + " characters");
-    const std::size_t end = kind == 2 ? position + 1 : position;
-    const int place = position == 1 ? 0 : end == n ? 2 : 1;
-    const std::uint16_t letter = w.symbols_[position - 1];
-    sum += kindPlace_[kind][place];
-    sum += letter_[letter];
-    sum += kindLetter_[letter][kind];
-    if (!key.empty()) {
+    x = w.base_[position - 1][kind];
+    if (key.count) {
       // A key of one code point is the rule; one of several is a sign unless all are letters,
-      // and in no row.
-      bool alpha = true;
-      char32_t c = 0;
-      std::size_t count = 0;
-      for (std::size_t i = 0; i < key.size(); ++count) {
-        const std::size_t len = CharLength(key, i);
-        c = Lower(CharAt(key, i, len));
-        alpha = alpha && u_isalpha(static_cast<UChar32>(c));
-        i += len;
-      }
-      const int keyRow = count == 1 ? RowOf(c) : -1;
-      const int letterRow = RowOf(w.letters_[position - 1]);
-      const int row = !alpha ? 2 : keyRow >= 0 && keyRow == letterRow ? 0 : 1;
-      sum += kindRow_[kind][row];
+      // and then in no row and no row of the table.
+      const CharInfo& letter = w.chars_[position - 1];
+      const bool sameRow = key.count == 1 && key.info.row >= 0 && key.info.row == letter.row;
+      x += kindRow_[kind][!key.alpha ? 2 : sameRow ? 0 : 1];
       if (kind == 3)
-        sum += letterKey_[std::size_t{letter} * symbolCount_ + (count == 1 ? Symbol(c) : 0)];
+        x += letterKey_[std::size_t{letter.symbol} * symbolCount_ +
+                        (key.count == 1 ? key.info.symbol : 0)];
     }
-    if (kind == 5) sum += side_[after ? 0 : 1];
+    if (kind == 5) x += side_[after ? 0 : 1];
   }
   const int s = static_cast<int>(step.step);
   if (s != 0) {
     if (step.step == ModelStep::Dotless) {
-      sum += step_[s][0][0];
+      x += step_[s][0][0];
     } else {
       if (step.marks == 0) throw std::invalid_argument("error model: ascii step without marks");
-      sum += step_[s][step.part ? 1 : 0][std::min<std::size_t>(step.marks, 4) - 1];
+      x += step_[s][step.part ? 1 : 0][std::min<std::size_t>(step.marks, 4) - 1];
     }
-    if (kind != 0) sum += stepKind_[s][kind];
+    if (kind != 0) x += stepKind_[s][kind];
   }
-  sum += length_[w.lengthClass_][s];
-  return bias_ + sum;
+  return x + length_[w.lengthClass_][s];
+}
+
+double ErrorModel::Probability(double logit) {
+  return 1 / (1 + std::exp(-logit));
 }
 
 double ErrorModel::Score(const Word& w, const SlipOrigin* slip, StepOrigin step) const {
-  int kind = 0;
-  if (slip) {
-    kind = KindIndex(slip->kind);
-    if (kind == 0) throw std::invalid_argument("error model: not a typing slip");
-  }
-  const bool after = kind == 5 && KeyAfter(slip->position, slip->key, slip->variant);
-  const double x =
-      Logit(w, kind, slip ? slip->position : 0, slip ? slip->key : std::string_view{}, after, step);
-  return 1 / (1 + std::exp(-x));
+  return Probability(Logit(w, slip, step));
 }
 
-double ErrorModel::Score(const Word& w, const AnnotatedVariant& v, StepOrigin step) const {
+double ErrorModel::Logit(const Word& w, const SlipOrigin* slip, StepOrigin step) const {
+  if (!slip) return Sum(w, 0, 0, {}, false, step);
+  const int kind = KindIndex(slip->kind);
+  if (kind == 0) throw std::invalid_argument("error model: not a typing slip");
+  CheckPosition(w, kind, slip->position);
+  const bool after = kind == 5 && KeyAfter(slip->position, slip->key, slip->variant);
+  return Sum(w, kind, slip->position, Key(slip->key), after, step);
+}
+
+double ErrorModel::Logit(const Word& w, const AnnotatedVariant& v, StepOrigin step) const {
   const int kind = KindIndex(v.kind);
+  if (kind == 0) return Sum(w, 0, 0, {}, false, step);
+  CheckPosition(w, kind, v.position);
+  const KeyFacts key = Key(v.key);
   bool after = false;
-  if (kind == 5 && v.position >= 1 && v.position <= w.letters_.size()) {
+  if (kind == 5) {
     // The walk writes the key after the letter as (word up to the letter's end, key, rest);
     // before it, the variant from the letter on is the word's, which may itself start with the
     // key.
-    after =
-        v.pieces[0].size() == w.offsets_[v.position] || KeyAfter(v.position - 1, v.key, w.word_);
+    after = v.pieces[0].size() == w.offsets_[v.position] ||
+            (key.count == 1 ? w.chars_[v.position - 1].lower == key.info.lower
+                            : KeyAfter(v.position - 1, v.key, w.text_));
   }
-  const double x =
-      Logit(w, kind, kind ? v.position : 0, kind ? v.key : std::string_view{}, after, step);
-  return 1 / (1 + std::exp(-x));
+  return Sum(w, kind, v.position, key, after, step);
 }
 
 }  // namespace typo

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -58,18 +59,29 @@ class ErrorModel {
   // fault.
   explicit ErrorModel(std::string_view table);
 
+  // What scoring asks of a character: its lower case, its id among the table's letters and keys
+  // (0 for none), its row on the Turkish Q board (-1 for none), whether it is a letter.
+  struct CharInfo {
+    char32_t lower;
+    std::uint16_t symbol;
+    std::int8_t row;
+    bool alpha;
+  };
+
   // What scoring needs of one word, made once for all its variants and reused from word to word,
   // so that a variant costs a few lookups and no allocation.
   class Word {
    public:
-    std::size_t Length() const { return letters_.size(); }
+    std::size_t Length() const { return chars_.size(); }
 
    private:
     friend class ErrorModel;
-    std::string_view word_;
-    std::vector<char32_t> letters_;       // lower-cased code points
-    std::vector<std::uint16_t> symbols_;  // their ids in the table, 0 for none
-    std::vector<std::size_t> offsets_;    // byte offset of each code point, then the end
+    const ErrorModel* model_ = nullptr;  // the model it was prepared for
+    std::string text_;
+    std::vector<CharInfo> chars_;       // of each code point
+    std::vector<std::size_t> offsets_;  // byte offset of each code point, then the end
+    // Per letter and kind (1-5), the bias and the rows the slip's kind, place and letter match.
+    std::vector<std::array<double, 6>> base_;
     std::uint8_t lengthClass_ = 0;
   };
   void Prepare(std::string_view word, Word& out) const;
@@ -80,7 +92,14 @@ class ErrorModel {
   double Score(const Word& w, const SlipOrigin* slip, StepOrigin step) const;
   // The score of a record of the prepared word: a typing kind's variant is its slip followed by
   // `step`; an ascii variant has no slip and is scored by `step` alone (see AsciiStep).
-  double Score(const Word& w, const AnnotatedVariant& v, StepOrigin step = {}) const;
+  double Score(const Word& w, const AnnotatedVariant& v, StepOrigin step = {}) const {
+    return Probability(Logit(w, v, step));
+  }
+  // The same before the logistic: what ranking compares, the exponential left for the variants
+  // that are written.
+  double Logit(const Word& w, const SlipOrigin* slip, StepOrigin step) const;
+  double Logit(const Word& w, const AnnotatedVariant& v, StepOrigin step = {}) const;
+  static double Probability(double logit);
 
   // The step of an ascii record of a word with `marks` marked letters.
   static StepOrigin AsciiStep(const AnnotatedVariant& v, std::size_t marks) {
@@ -101,11 +120,23 @@ class ErrorModel {
   double& LetterKey(std::uint16_t letter, std::uint16_t key) {
     return letterKey_[std::size_t{letter} * symbolCount_ + key];
   }
-  double Logit(const Word& w, int kind, std::size_t position, std::string_view key, bool after,
-               StepOrigin step) const;
-  static bool KeyAfter(std::size_t position, std::string_view key, std::string_view variant);
+  static constexpr char32_t kCached = 0x800;  // Latin, Greek, Cyrillic ...: asked once
+  CharInfo Info(char32_t c) const { return c < kCached ? cached_[c] : Uncached(c); }
+  CharInfo Uncached(char32_t c) const;
+  // A key struck: its last code point's facts, how many code points, whether all are letters.
+  struct KeyFacts {
+    CharInfo info;
+    std::size_t count;
+    bool alpha;
+  };
+  KeyFacts Key(std::string_view key) const;
+  static void CheckPosition(const Word& w, int kind, std::size_t position);
+  double Sum(const Word& w, int kind, std::size_t position, const KeyFacts& key, bool after,
+             StepOrigin step) const;
+  bool KeyAfter(std::size_t position, std::string_view key, std::string_view variant) const;
 
   double bias_ = 0;
+  double noSlip_ = 0;  // bias and the kind row of a variant without a slip
   std::array<double, kKinds> kind_{};
   std::array<std::array<double, 3>, kKinds> kindPlace_{};  // first, middle, last
   std::array<std::array<double, 3>, kKinds> kindRow_{};    // same, other, sign
@@ -120,6 +151,7 @@ class ErrorModel {
   std::vector<double> letter_;
   std::vector<std::array<double, kKinds>> kindLetter_;
   std::vector<double> letterKey_;  // [letter * symbolCount_ + key]
+  std::vector<CharInfo> cached_;   // of the code points below kCached
 };
 
 }  // namespace typo
