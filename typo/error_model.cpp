@@ -53,6 +53,7 @@ int KindIndex(TypoKind kind) {
     case TypoKind::ExtraKey:
       return 5;
     case TypoKind::Ascii:
+    case TypoKind::Dotless:
       break;
   }
   return 0;

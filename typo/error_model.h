@@ -91,7 +91,8 @@ class ErrorModel {
   // the word.
   double Score(const Word& w, const SlipOrigin* slip, StepOrigin step) const;
   // The score of a record of the prepared word: a typing kind's variant is its slip followed by
-  // `step`; an ascii variant has no slip and is scored by `step` alone (see AsciiStep).
+  // `step`; an ascii or dotless variant has no slip and is scored by `step` alone (AsciiStep,
+  // {ModelStep::Dotless}).
   double Score(const Word& w, const AnnotatedVariant& v, StepOrigin step = {}) const {
     return Probability(Logit(w, v, step));
   }

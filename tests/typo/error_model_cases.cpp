@@ -31,6 +31,7 @@ const char* KindName(typo::TypoKind kind) {
     case typo::TypoKind::ExtraKey:
       return "extra-key";
     case typo::TypoKind::Ascii:
+    case typo::TypoKind::Dotless:
       break;
   }
   return "-";
@@ -122,11 +123,12 @@ int main(int argc, char** argv) {
       Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
     };
     typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Ascii, nullptr, &folding}, word, sink);
-    if (HasI(word)) {
+    sink.put = [&](const typo::AnnotatedVariant& v) {
+      const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position, ""};
       const typo::StepOrigin step{typo::ModelStep::Dotless};
-      const double p = model.Score(w, nullptr, step);
-      Print({word, word, typo::TypoKind::Ascii, 0, ""}, "-", step, p, p);
-    }
+      Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
+    };
+    typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Dotless}, word, sink);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

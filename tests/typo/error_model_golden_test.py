@@ -6,7 +6,8 @@ usage: error_model_golden_test.py CASES_PROGRAM TABLE
 CASES_PROGRAM (error_model_cases.cpp) scores every typing record of the words below, each also
 after the dotless and the ascii step, every ascii record (alone and with dotless), and the dotless
 variant; this script computes each score again from the record with variants.typing_features and
-model.score on TABLE, the words lower-cased with data.turkish_lower, and compares (1e-9).
+model.score on TABLE, the words lower-cased with data.turkish_lower, and compares (1e-9). The
+dotless records are variants.dotless of their word.
 """
 import math
 import os
@@ -83,6 +84,14 @@ def main():
         for name, got in (("record", by_record), ("slip", by_slip)):
             if not math.isclose(float(got), want, rel_tol=0, abs_tol=1e-9):
                 failures.append(f"{line!r}: by {name} {got}, scripts/model {want!r} ({f})")
+    # typogen's dotless kind makes variants.py's dotless variant: one for a word with an i.
+    for word in WORDS:
+        w = data.turkish_lower(word)
+        made = [line.split("\t")[4] for line in lines
+                if line.startswith(word + "\t-\t") and line.split("\t")[5] == "dotless"]
+        want = [variants.dotless(w)] if "i" in w else []
+        if [data.turkish_lower(v) for v in made] != want:
+            failures.append(f"{word}: dotless made {made}, scripts/model {want}")
     for failure in failures[:20]:
         print(failure)
     # Every group of the table must have been looked up with a value it holds somewhere, or a
