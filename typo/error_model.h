@@ -50,6 +50,7 @@ struct SlipOrigin {
   std::string_view variant;  // ExtraKey: the variant, to tell whether the key came after
 };
 
+// Const and so safe to share between threads; a Word is one thread's.
 class ErrorModel {
  public:
   // The table built into the library, parsed once on first use.
