@@ -88,8 +88,9 @@ void BM_Measure(benchmark::State& state, typo::TypoKind kind) {
 
 // The annotated variants of every combo kind over the words, each scored by the error model
 // (Score, or Logit: what ranking compares) or not (None): the difference of the runs is what
-// ranking adds per variant. The word is prepared once per word and kind, as a rank stage would
-// on BeginWord.
+// ranking adds per variant. Word by word, every kind of a word in turn, as ranking a word's
+// variants takes them; the word is prepared on each BeginWord, which costs a compare after the
+// first kind.
 enum class Scoring { None, Score, Logit };
 
 void BM_Annotated(benchmark::State& state, Scoring score) {
@@ -113,8 +114,10 @@ void BM_Annotated(benchmark::State& state, Scoring score) {
   std::uint64_t variants = 0;
   for (auto _ : state) {
     sink.count = 0;
-    for (typo::TypoKind kind : typo::kComboOrder)
-      typo::GenerateAnnotatedText(typo::Generator{kind, &Dic()}, Words(), sink);
+    typo::ForEachLine(Words(), [&](std::string_view word) {
+      for (typo::TypoKind kind : typo::kComboOrder)
+        typo::GenerateAnnotated(typo::Generator{kind, &Dic()}, word, sink);
+    });
     benchmark::DoNotOptimize(sink.sum);
     variants = sink.count;
   }

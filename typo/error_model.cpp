@@ -267,11 +267,7 @@ bool ErrorModel::KeyAfter(std::size_t position, std::string_view key,
   return true;
 }
 
-ErrorModel::KeyFacts ErrorModel::Key(std::string_view key) const {
-  if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 0x80) {
-    const CharInfo& c = cached_[static_cast<unsigned char>(key[0])];
-    return {c, 1, c.alpha};
-  }
+ErrorModel::KeyFacts ErrorModel::KeyOf(std::string_view key) const {
   KeyFacts f{{}, 0, true};
   for (std::size_t i = 0; i < key.size(); ++f.count) {
     const std::size_t len = CharLength(key, i);

@@ -131,7 +131,15 @@ class ErrorModel {
     std::size_t count;
     bool alpha;
   };
-  KeyFacts Key(std::string_view key) const;
+  KeyFacts Key(std::string_view key) const {
+    if (key.empty()) return {{}, 0, true};
+    if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 0x80) {
+      const CharInfo& c = cached_[static_cast<unsigned char>(key[0])];
+      return {c, 1, c.alpha};
+    }
+    return KeyOf(key);
+  }
+  KeyFacts KeyOf(std::string_view key) const;
   static void CheckPosition(const Word& w, int kind, std::size_t position);
   double Sum(const Word& w, int kind, std::size_t position, const KeyFacts& key, bool after,
              StepOrigin step) const;
