@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
 #include "typo/dedupe.h"
+#include "typo/error_model.h"
 #include "typo/generators.h"
 #include "typo/keyboards.h"
 #include "typo/line_breaks.h"
@@ -82,6 +84,44 @@ void BM_Measure(benchmark::State& state, typo::TypoKind kind) {
   const typo::OutputSize size = g.MeasureText(Words());
   for (auto _ : state) benchmark::DoNotOptimize(g.MeasureText(Words()));
   SetPerVariant(state, size.lines, size.bytes);
+}
+
+// The annotated variants of every combo kind over the words, each scored by the error model
+// (Score, or Logit: what ranking compares) or not (None): the difference of the runs is what
+// ranking adds per variant. Word by word, every kind of a word in turn, as ranking a word's
+// variants takes them; the word is prepared on each BeginWord, which costs a compare after the
+// first kind.
+enum class Scoring { None, Score, Logit };
+
+void BM_Annotated(benchmark::State& state, Scoring score) {
+  struct Sink : typo::AnnotatedSink {
+    const typo::ErrorModel& model = typo::ErrorModel::Builtin();
+    typo::ErrorModel::Word word;
+    Scoring score = Scoring::None;
+    double sum = 0;
+    std::uint64_t count = 0;
+    void BeginWord(std::string_view w, typo::TypoKind) override {
+      if (score != Scoring::None) model.Prepare(w, word);
+    }
+    void Put(const typo::AnnotatedVariant& v) override {
+      sum += score == Scoring::Score   ? model.Score(word, v)
+             : score == Scoring::Logit ? model.Logit(word, v)
+                                       : static_cast<double>(v.position);
+      ++count;
+    }
+  } sink;
+  sink.score = score;
+  std::uint64_t variants = 0;
+  for (auto _ : state) {
+    sink.count = 0;
+    typo::ForEachLine(Words(), [&](std::string_view word) {
+      for (typo::TypoKind kind : typo::kComboOrder)
+        typo::GenerateAnnotated(typo::Generator{kind, &Dic()}, word, sink);
+    });
+    benchmark::DoNotOptimize(sink.sum);
+    variants = sink.count;
+  }
+  SetPerVariant(state, variants, 0);
 }
 
 // The combined output of the first `words` words, as `typogen combo` writes it.
@@ -164,6 +204,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("MakeKeyboard/tr", BM_MakeKeyboard, "tr")
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("Annotated/Combo", BM_Annotated, Scoring::None);
+  benchmark::RegisterBenchmark("Annotated/Combo/Score", BM_Annotated, Scoring::Score);
+  benchmark::RegisterBenchmark("Annotated/Combo/Logit", BM_Annotated, Scoring::Logit);
   benchmark::RegisterBenchmark("SortKey", BM_SortKey);
   benchmark::RegisterBenchmark("RemoveDuplicates", BM_RemoveDuplicates)
       ->Arg(2000)

@@ -149,6 +149,7 @@ constexpr bool TakesOnlyWordAndKey(typo::TypoKind kind) {
     case typo::TypoKind::ExtraKey:
       return true;
     case typo::TypoKind::Ascii:
+    case typo::TypoKind::Dotless:  // writes ı and I for i and İ
       return false;
   }
   return false;

@@ -64,6 +64,7 @@ std::vector<std::u32string> Expected(TypoKind kind, const std::u32string& s) {
           }
         break;
       case TypoKind::Ascii:  // not a combo stage: never asked for here
+      case TypoKind::Dotless:
         break;
     }
   }
@@ -87,6 +88,7 @@ std::size_t ExpectedCount(TypoKind kind, const std::u32string& s) {
     case TypoKind::ExtraKey:
       return 2 * k;
     case TypoKind::Ascii:
+    case TypoKind::Dotless:
       break;
   }
   return 0;

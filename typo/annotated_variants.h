@@ -19,7 +19,8 @@ struct AnnotatedVariant {
   // 1-based character position in the word: the letter left out, the first of the two
   // exchanged, the letter replaced, the letter doubled, or the letter the neighbouring key is
   // struck with (extra-key, the neighbour after the letter and before it alike), the letter
-  // written without its marks (ascii); 0 for ascii's variant with all of them at once.
+  // written without its marks (ascii); 0 for ascii's variant with all of them at once and for
+  // dotless's one variant.
   std::size_t position;
   std::string_view key;  // the neighbouring key's character (UTF-8); empty when none is struck
   std::string_view pieces[4];  // the variant, as pieces to be joined

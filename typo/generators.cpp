@@ -79,6 +79,10 @@ void AsciiTypos(std::string_view s, const AsciiFolding& folding, VariantWriter& 
   out.Commit(p, list.size() + (many ? 1 : 0));
 }
 
+void DotlessTypos(std::string_view s, VariantWriter& out) {
+  walk::Dotless(s, Plain{out});
+}
+
 void Generator::operator()(std::string_view line, VariantWriter& out) const {
   // ascii's plain variants go into the block in one piece (AsciiTypos).
   if (kind == TypoKind::Ascii) return AsciiTypos(line, walk::Folding(*this), out);
@@ -127,6 +131,15 @@ OutputSize Generator::Measure(std::string_view s) const {
       }
       if (changes.list.size() >= 2) size += {1, all + 1};
       return size;
+    }
+    case TypoKind::Dotless: {
+      // Each i (one byte) becomes ı (two), each İ (two) becomes I (one).
+      std::uint64_t i = 0, dotted = 0;
+      for (std::size_t j = 0; j < s.size(); ++j) {
+        if (s[j] == 'i') ++i;
+        if (s.substr(j, 2) == walk::kCapitalDottedI) ++dotted;
+      }
+      return i + dotted == 0 ? OutputSize{} : OutputSize{1, b + i - dotted + 1};
     }
   }
   return {};

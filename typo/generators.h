@@ -22,8 +22,19 @@ void WrongKeyTypos(std::string_view line, const NeighbourTable& dic, VariantWrit
 void ExtraKeyTypos(std::string_view line, const NeighbourTable& dic, VariantWriter& out);
 // Letters written without their marks (walk::Ascii); not one of the window's kinds.
 void AsciiTypos(std::string_view line, const AsciiFolding& folding, VariantWriter& out);
+// Every i typed as ı and every İ as I (walk::Dotless); not one of the window's kinds.
+void DotlessTypos(std::string_view line, VariantWriter& out);
 
-enum class TypoKind { MissingLetter, SwappedLetter, WrongKey, DoubledLetter, ExtraKey, Ascii };
+// Ascii and Dotless are not among the window's kinds.
+enum class TypoKind {
+  MissingLetter,
+  SwappedLetter,
+  WrongKey,
+  DoubledLetter,
+  ExtraKey,
+  Ascii,
+  Dotless
+};
 
 // The stages of a combined run, in order.
 inline constexpr TypoKind kComboOrder[] = {TypoKind::MissingLetter, TypoKind::SwappedLetter,

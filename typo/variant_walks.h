@@ -171,6 +171,32 @@ inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
   emit(std::size_t{0}, std::string_view{}, std::string_view{all});
 }
 
+inline constexpr std::string_view kCapitalDottedI = "\xC4\xB0";  // İ
+inline constexpr std::string_view kSmallDotlessI = "\xC4\xB1";   // ı
+
+// Every i typed as ı and every İ as I, as a Turkish Q board gives them to a typist used to the US
+// one, and as text typed in capitals with I for İ becomes once lower-cased: one variant, at
+// position 0 as no single character is meant, for a line that has either. Byte by byte: in UTF-8
+// neither i nor İ's two bytes are ever part of another character.
+template <class Emit>
+inline void Dotless(std::string_view s, Emit emit) {
+  thread_local std::string out;  // kept from line to line, as in Ascii
+  if (s.find('i') == std::string_view::npos && s.find(kCapitalDottedI) == std::string_view::npos)
+    return;
+  out.clear();
+  for (std::size_t j = 0; j < s.size(); ++j) {
+    if (s[j] == 'i') {
+      out.append(kSmallDotlessI);
+    } else if (s.substr(j, 2) == kCapitalDottedI) {
+      out.push_back('I');
+      ++j;
+    } else {
+      out.push_back(s[j]);
+    }
+  }
+  emit(std::size_t{0}, std::string_view{}, std::string_view{out});
+}
+
 // What the keyboard kinds and ascii need from a generator, or std::invalid_argument.
 inline const NeighbourTable& Table(const Generator& g) {
   if (!g.dic) throw std::invalid_argument("No neighbour table");
@@ -199,6 +225,8 @@ template <class Emit>
       return ExtraKey(s, Table(g), emit);
     case TypoKind::Ascii:
       return Ascii(s, Folding(g), emit);
+    case TypoKind::Dotless:
+      return Dotless(s, emit);
   }
 }
 

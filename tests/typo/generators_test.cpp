@@ -1,5 +1,7 @@
 #include "typo/generators.h"
 
+#include "typo/annotated_variants.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -90,6 +92,33 @@ TEST(Generators, MeasureGivesTheExactSizeOfTheOutput) {
       EXPECT_EQ(Gen(kind).Measure(line), (OutputSize{sink.count, sink.text.size()}))
           << "kind " << static_cast<int>(kind) << " line '" << line << "'";
     }
+}
+
+// Every i as ı and every İ as I, once per line; lines without them give nothing.
+TEST(DotlessTypos, TypeEveryDottedIWithoutItsDotOnce) {
+  const Case cases[] = {
+      {TypoKind::Dotless, "kitap", {"kıtap"}},
+      {TypoKind::Dotless, "İSTANBUL", {"ISTANBUL"}},
+      {TypoKind::Dotless, "İnci içi", {"Incı ıçı"}},
+      {TypoKind::Dotless, "ği😀İi", {"ğı😀Iı"}},
+      {TypoKind::Dotless, "i\xC4", {"ı\xC4"}},  // a lone lead byte stays as it is
+      {TypoKind::Dotless, "ılık", {}},
+      {TypoKind::Dotless, "ISTANBUL", {}},
+      {TypoKind::Dotless, "", {}},
+  };
+  for (const Case& c : cases) {
+    const Generator g{c.kind};
+    EXPECT_EQ(Variants(g, c.line), c.variants) << c.line;
+    StringSink sink;
+    VariantWriter out(sink, 7);
+    g(c.line, out);
+    out.Flush();
+    EXPECT_EQ(g.Measure(c.line), (OutputSize{sink.count, sink.text.size()})) << c.line;
+    for (const VariantRecord& r : AnnotatedVariants(g, c.line)) {
+      EXPECT_EQ(r.position, 0u) << c.line;  // no single character: as ascii's all at once
+      EXPECT_EQ(r.key, "") << c.line;
+    }
+  }
 }
 
 // A keyboard whose Caps Lock table differs from its Shift table: A has % beside it with Shift,

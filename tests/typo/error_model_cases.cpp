@@ -1,0 +1,134 @@
+// Scores every record a few words get, for error_model_golden_test.py to compute again with
+// scripts/model: error_model_cases WORDS_FILE prints, per line,
+// word, kind, position, key, variant, step, part, marks, score by record, score by slip.
+// The kind is "-" for a variant without a typing slip. The typing kinds run on the builtin table
+// and, where XKB is, on the Turkish Q board with its capitals.
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "typo/annotated_variants.h"
+#include "typo/ascii_folding.h"
+#include "typo/error_model.h"
+#include "typo/generators.h"
+#include "typo/keyboards.h"
+
+namespace {
+
+const char* KindName(typo::TypoKind kind) {
+  switch (kind) {
+    case typo::TypoKind::MissingLetter:
+      return "missing";
+    case typo::TypoKind::SwappedLetter:
+      return "swapped";
+    case typo::TypoKind::WrongKey:
+      return "wrong-key";
+    case typo::TypoKind::DoubledLetter:
+      return "doubled";
+    case typo::TypoKind::ExtraKey:
+      return "extra-key";
+    case typo::TypoKind::Ascii:
+    case typo::TypoKind::Dotless:
+      break;
+  }
+  return "-";
+}
+
+const char* StepName(typo::ModelStep step) {
+  switch (step) {
+    case typo::ModelStep::None:
+      return "";
+    case typo::ModelStep::Ascii:
+      return "ascii";
+    case typo::ModelStep::Dotless:
+      return "dotless";
+    case typo::ModelStep::DotlessAscii:
+      return "dotless+ascii";
+  }
+  return "";
+}
+
+void Print(const typo::VariantRecord& r, const char* kind, typo::StepOrigin step, double byRecord,
+           double bySlip) {
+  std::printf("%s\t%s\t%zu\t%s\t%s\t%s\t%d\t%zu\t%.17g\t%.17g\n", r.word.c_str(), kind, r.position,
+              r.key.c_str(), r.variant.c_str(), StepName(step.step), step.part ? 1 : 0, step.marks,
+              byRecord, bySlip);
+}
+
+bool HasI(const std::string& s) {
+  return s.find('i') != std::string::npos || s.find("İ") != std::string::npos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: error_model_cases WORDS_FILE\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read\n", argv[1]);
+    return 2;
+  }
+  const typo::ErrorModel& model = typo::ErrorModel::Builtin();
+  // The builtin table has no capitals; the XKB Turkish Q board, where there is one, strikes
+  // capital keys in words of capitals.
+  std::vector<typo::NeighbourTable> boards;
+  boards.push_back(typo::MakeTurkishQ());
+  if (typo::XkbKeyboardsAvailable()) boards.push_back(typo::MakeKeyboard("tr"));
+  const typo::AsciiFolding folding;
+  typo::AsciiChanges changes;
+  typo::ErrorModel::Word w;
+  const auto marksOf = [&](std::string_view s) {
+    folding.Changes(s, changes);
+    return changes.list.size();
+  };
+  // Scores a record both ways: as the record (side from its pieces) and as a slip (side from the
+  // variant's text).
+  struct Scorer : typo::AnnotatedSink {
+    const typo::ErrorModel* model;
+    const typo::ErrorModel::Word* w;
+    std::function<void(const typo::AnnotatedVariant&)> put;
+    void Put(const typo::AnnotatedVariant& v) override { put(v); }
+  } sink;
+  sink.model = &model;
+  sink.w = &w;
+  for (std::string word; std::getline(in, word);) {
+    model.Prepare(word, w);
+    for (const typo::NeighbourTable& dic : boards)
+      for (const typo::TypoKind kind : typo::kComboOrder) {
+        sink.put = [&](const typo::AnnotatedVariant& v) {
+          const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position,
+                                      std::string(v.key)};
+          const typo::SlipOrigin slip{v.kind, v.position, v.key, r.variant};
+          std::vector<typo::StepOrigin> steps{{}};
+          if (HasI(r.variant)) steps.push_back({typo::ModelStep::Dotless});
+          if (const std::size_t marks = marksOf(r.variant))
+            steps.push_back({typo::ModelStep::Ascii, false, marks});
+          for (const typo::StepOrigin& step : steps)
+            Print(r, KindName(kind), step, model.Score(w, v, step), model.Score(w, &slip, step));
+        };
+        typo::GenerateAnnotated(typo::Generator{kind, &dic}, word, sink);
+      }
+    const std::size_t marks = marksOf(word);
+    sink.put = [&](const typo::AnnotatedVariant& v) {
+      const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position, ""};
+      typo::StepOrigin step = typo::ErrorModel::AsciiStep(v, marks);
+      Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
+      step.step = typo::ModelStep::DotlessAscii;
+      Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
+    };
+    typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Ascii, nullptr, &folding}, word, sink);
+    sink.put = [&](const typo::AnnotatedVariant& v) {
+      const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position, ""};
+      const typo::StepOrigin step{typo::ModelStep::Dotless};
+      Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
+    };
+    typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Dotless}, word, sink);
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
