@@ -1,6 +1,7 @@
 #include "cli/kinds.h"
 
 #include <array>
+#include <stdexcept>
 
 #include "cli/messages.h"
 
@@ -27,7 +28,8 @@ constexpr std::array<KindInfo, 6> kKinds = {{
 const KindInfo& Info(typo::TypoKind kind) {
   for (const KindInfo& k : kKinds)
     if (k.kind == kind) return k;
-  return kKinds[0];  // every enumerator is in the table
+  // A kind of the library that the command line does not offer yet (dotless) has no name here.
+  throw std::logic_error("a kind typogen does not name");
 }
 
 }  // namespace
