@@ -240,6 +240,10 @@ TEST_F(DropWordsTest, MissingDictionaryNamesTheLikelyOne) {
       {"x", package + "hunspell-x usually brings it"},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    // Windows' file names ignore case: TR_tr opens tr_TR.dic there.
+    if (c.dict == "TR_tr") continue;
+#endif
     std::string message = c.message;
     if (const std::size_t at = message.find('%'); at != std::string::npos)
       message.replace(at, 1, c.dict);

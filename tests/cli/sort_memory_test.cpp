@@ -132,6 +132,9 @@ TEST_F(Cgroups, ReadTheMemoryControllerOfCgroupV1) {
 
 // The cgroup's limit reaches the default sort size; v1's "no limit" is none.
 TEST_F(Cgroups, BoundTheDefaultSortSize) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no cgroups";
+#endif
   Group("v1", "", "9223372036854771712\n");
   Group("v1", "/job", "62914560\n");
   Group("v1", "/free", "");

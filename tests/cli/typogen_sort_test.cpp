@@ -99,8 +99,14 @@ TEST_F(TypogenSort, AMissingTemporaryFolderExits74) {
   const std::string file = File("file", "").string();
   std::string lines;
   for (int i = 0; i < 60'000; ++i) lines += std::to_string(i) + "\n";  // over 1 MiB to sort
+#ifdef _WIN32
+  // Windows says of a path through a file that it is not there.
+  const char* const notFolder = "No such file or directory";
+#else
+  const char* const notFolder = "Not a directory";
+#endif
   const std::pair<std::string, std::string> folders[] = {{missing, "No such file or directory"},
-                                                         {file, "Not a directory"}};
+                                                         {file, notFolder}};
   for (const auto& [folder, error] : folders) {
     for (const char* verb : {"dedupe", "combo", "missing"}) {
       Args args{verb, "-S", "1K", "-T", folder};
