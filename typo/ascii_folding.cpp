@@ -215,12 +215,7 @@ void AsciiFolding::Changes(std::string_view word, AsciiChanges& out) const {
   if (!out.spelled.empty()) out.spelled.clear();
   // ASCII is passed over eight bytes at a time: most words hold none or a letter or two else.
   const std::size_t n = word.size();
-  std::size_t i = 0;
-  for (std::uint64_t eight; i + 8 <= n; i += 8) {
-    std::memcpy(&eight, word.data() + i, 8);
-    if (eight & 0x8080808080808080u) break;
-  }
-  while (i < n && static_cast<unsigned char>(word[i]) < 0x80) ++i;
+  const std::size_t i = SkipAscii(reinterpret_cast<const std::uint8_t*>(word.data()), 0, n);
   if (i == n) return;
   thread_local QuickChangeList quick;
   if (QuickChanges(word, i, quick)) {
@@ -252,17 +247,7 @@ bool AsciiFolding::QuickChanges(std::string_view word, std::size_t i, QuickChang
     }
     i += 2;
     ++twoByte;
-    // On to the next character outside ASCII.
-    for (std::uint64_t eight; i + 8 <= n; i += 8) {
-      std::memcpy(&eight, p + i, 8);
-      if (const std::uint64_t high = eight & 0x8080808080808080u) {
-        const int bits = std::endian::native == std::endian::little ? std::countr_zero(high)
-                                                                    : std::countl_zero(high);
-        i += static_cast<std::size_t>(bits) / 8;
-        break;
-      }
-    }
-    while (i < n && p[i] < 0x80) ++i;
+    i = SkipAscii(p, i, n);  // on to the next character outside ASCII
     if (i == n) break;
   }
   out.count = count;

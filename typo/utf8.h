@@ -10,8 +10,10 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace typo {
@@ -53,6 +55,21 @@ inline std::size_t CharCount(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); i += CharLength(s, i)) ++n;
   return n;
+}
+
+// The offset of the first byte outside ASCII in [i, n) of `p`, or n: eight bytes at a time, as
+// text outside ASCII mostly holds a letter or two among ASCII ones.
+inline std::size_t SkipAscii(const std::uint8_t* p, std::size_t i, std::size_t n) {
+  for (std::uint64_t eight; i + 8 <= n; i += 8) {
+    std::memcpy(&eight, p + i, 8);
+    if (const std::uint64_t high = eight & 0x8080808080808080u) {
+      const int bits = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                  : std::countl_zero(high);
+      return i + static_cast<std::size_t>(bits) / 8;
+    }
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
 }
 
 }  // namespace typo
