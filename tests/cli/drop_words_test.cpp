@@ -84,8 +84,10 @@ TEST_F(DropWordsTest, TinyDictionaryDecidesAsHunspell) {
       {"<?xml?>", false},    {"kale-<?xml?>", false}, {"kitap\0x"sv, false},  // XML marker, NUL
   };
   // clang-format on
-  DropWords filter(Tiny(), "", 1);
-  const typogen::WordAlphabet alphabet(Tiny());
+  // The files are written once: a worker may be reading them already when the alphabet is made.
+  const DictionaryFiles tiny = Tiny();
+  DropWords filter(tiny, "", 1);
+  const typogen::WordAlphabet alphabet(tiny);
   std::vector<std::string> variants;
   for (const Case& c : cases) variants.emplace_back(c.variant);
   const std::vector<bool> keep = Keep(filter, variants);
