@@ -23,7 +23,7 @@ void DropWordsSink::Write(std::string_view block, std::uint64_t /*lines*/) {
 void DropWordsRecordSink::Put(const typo::AnnotatedVariant& v) {
   const std::size_t offset = text_.size();
   v.AppendVariant(text_);
-  held_.push_back({offset, text_.size() - offset, v.word, v.kind, v.position, v.key});
+  held_.push_back({offset, text_.size() - offset, v.word, v.kind, v.position, v.key, v.step});
   if (text_.size() >= typo::VariantWriter::kDefaultBlock) Flush();
 }
 
@@ -42,7 +42,7 @@ void DropWordsRecordSink::Flush() {
       lastKind_ = h.kind;
       begun_ = true;
     }
-    next_.Put({h.word, h.kind, h.position, h.key, {variants_[i]}});
+    next_.Put({h.word, h.kind, h.position, h.key, {variants_[i]}, h.step});
   }
   held_.clear();
   text_.clear();

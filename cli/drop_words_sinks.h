@@ -45,6 +45,7 @@ class DropWordsRecordSink : public typo::AnnotatedSink {
     typo::TypoKind kind;
     std::size_t position;
     std::string_view key;  // into the neighbour table
+    typo::StepOrigin step;
   };
   DropWords& filter_;
   typo::AnnotatedSink& next_;

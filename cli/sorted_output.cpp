@@ -63,7 +63,8 @@ class RecordsOut {
       kind_ = o.kind;
       begun_ = true;
     }
-    next_.Put({word, o.kind, o.position, origin.substr(sizeof o), {variant}});
+    // The step is what scoring reads, before the sort: it is not kept.
+    next_.Put({word, o.kind, o.position, origin.substr(sizeof o), {variant}, {}});
   }
 
  private:

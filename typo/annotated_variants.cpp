@@ -7,12 +7,13 @@ namespace typo {
 
 namespace {
 
-// Fills one record per variant and hands it on; only the pieces, position and key change.
+// Fills one record per variant and hands it on; only the pieces, position, key and step change.
 class Annotator {
  public:
   Annotator(std::string_view word, TypoKind kind, AnnotatedSink& out) : out_(out) {
     v_.word = word;
     v_.kind = kind;
+    if (kind == TypoKind::Dotless) v_.step = {ModelStep::Dotless};
   }
   template <class... Pieces>
   void operator()(std::size_t position, std::string_view key, Pieces... pieces) {
@@ -21,12 +22,26 @@ class Annotator {
     std::size_t i = 0;
     ((v_.pieces[i++] = pieces), ...);
     for (; i < 4; ++i) v_.pieces[i] = {};
+    // ascii: one letter of several is a part of the marks, the variant at 0 all of them.
+    if (v_.kind == TypoKind::Ascii) v_.step.part = position != 0 && v_.step.marks > 1;
     out_.Put(v_);
   }
+  void Marks(std::size_t marks) { v_.step = {ModelStep::Ascii, false, marks}; }
 
  private:
   AnnotatedSink& out_;
   AnnotatedVariant v_{};
+};
+
+// The walks take the emitter by value: this one refers to the annotator, so that every call
+// fills one record.
+struct Emit {
+  Annotator& a;
+  template <class... Pieces>
+  void operator()(std::size_t position, std::string_view key, Pieces... pieces) const {
+    a(position, key, pieces...);
+  }
+  void Marks(std::size_t marks) const { a.Marks(marks); }
 };
 
 }  // namespace
@@ -34,11 +49,7 @@ class Annotator {
 void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink& out) {
   out.BeginWord(line, g.kind);
   Annotator a(line, g.kind, out);
-  // The walks take the emitter by value: pass a reference so that every call fills one record.
-  const auto emit = [&a](std::size_t position, std::string_view key, auto... pieces) {
-    a(position, key, pieces...);
-  };
-  walk::Walk(g, line, emit);
+  walk::Walk(g, line, Emit{a});
 }
 
 void GenerateAnnotatedText(const Generator& g, std::string_view text, AnnotatedSink& out) {

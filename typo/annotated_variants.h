@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,22 @@
 #include "typo/generators.h"
 
 namespace typo {
+
+// What a variant does besides its typing slip.
+enum class ModelStep : std::uint8_t {
+  None,
+  Ascii,         // letters written without their marks
+  Dotless,       // every i as ı
+  DotlessAscii,  // letters without their marks, then every i as ı
+};
+
+struct StepOrigin {
+  ModelStep step = ModelStep::None;
+  // Ascii and DotlessAscii: whether only some of the marked letters lost their marks, and how
+  // many marked letters the string the step was applied to has (AsciiChanges::list.size()).
+  bool part = false;
+  std::size_t marks = 0;
+};
 
 struct AnnotatedVariant {
   std::string_view word;  // the input line, without its line break
@@ -24,6 +41,7 @@ struct AnnotatedVariant {
   std::size_t position;
   std::string_view key;  // the neighbouring key's character (UTF-8); empty when none is struck
   std::string_view pieces[4];  // the variant, as pieces to be joined
+  StepOrigin step;             // ascii's and dotless's step; none for the typing kinds
 
   std::size_t VariantSize() const {
     return pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size();

@@ -26,22 +26,6 @@
 
 namespace typo {
 
-// What a variant does besides its typing slip.
-enum class ModelStep : std::uint8_t {
-  None,
-  Ascii,         // letters written without their marks
-  Dotless,       // every i as ı
-  DotlessAscii,  // letters without their marks, then every i as ı
-};
-
-struct StepOrigin {
-  ModelStep step = ModelStep::None;
-  // Ascii and DotlessAscii: whether only some of the marked letters lost their marks, and how
-  // many marked letters the string the step was applied to has (AsciiChanges::list.size()).
-  bool part = false;
-  std::size_t marks = 0;
-};
-
 // A typing slip (MissingLetter ... ExtraKey) as a record gives it.
 struct SlipOrigin {
   TypoKind kind;
@@ -92,21 +76,21 @@ class ErrorModel {
   // the word.
   double Score(const Word& w, const SlipOrigin* slip, StepOrigin step) const;
   // The score of a record of the prepared word: a typing kind's variant is its slip followed by
-  // `step`; an ascii or dotless variant has no slip and is scored by `step` alone (AsciiStep,
-  // {ModelStep::Dotless}).
-  double Score(const Word& w, const AnnotatedVariant& v, StepOrigin step = {}) const {
+  // its step; an ascii or dotless variant has no slip and is scored by its step alone. The
+  // overloads with `step` score the record as if it carried that one.
+  double Score(const Word& w, const AnnotatedVariant& v) const {
+    return Probability(Logit(w, v, v.step));
+  }
+  double Score(const Word& w, const AnnotatedVariant& v, StepOrigin step) const {
     return Probability(Logit(w, v, step));
   }
   // The same before the logistic: what ranking compares, the exponential left for the variants
   // that are written.
   double Logit(const Word& w, const SlipOrigin* slip, StepOrigin step) const;
-  double Logit(const Word& w, const AnnotatedVariant& v, StepOrigin step = {}) const;
+  double Logit(const Word& w, const AnnotatedVariant& v, StepOrigin step) const;
+  // A record by the step it carries.
+  double Logit(const Word& w, const AnnotatedVariant& v) const { return Logit(w, v, v.step); }
   static double Probability(double logit);
-
-  // The step of an ascii record of a word with `marks` marked letters.
-  static StepOrigin AsciiStep(const AnnotatedVariant& v, std::size_t marks) {
-    return {ModelStep::Ascii, v.position != 0 && marks > 1, marks};
-  }
 
  private:
   static constexpr int kKinds = 6;    // none, then the five typing kinds

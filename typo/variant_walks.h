@@ -157,6 +157,8 @@ inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
   thread_local AsciiChanges changes;
   thread_local std::string all;
   folding.Changes(s, changes);
+  // A caller that records where a variant comes from learns how many letters have marks.
+  if constexpr (requires { emit.Marks(std::size_t{}); }) emit.Marks(changes.list.size());
   for (const AsciiChange& c : changes.list)
     emit(c.position, std::string_view{}, s.substr(0, c.offset), c.replacement,
          s.substr(c.offset + c.length));

@@ -117,7 +117,10 @@ int main(int argc, char** argv) {
     const std::size_t marks = marksOf(word);
     sink.put = [&](const typo::AnnotatedVariant& v) {
       const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position, ""};
-      typo::StepOrigin step = typo::ErrorModel::AsciiStep(v, marks);
+      typo::StepOrigin step = v.step;
+      if (step.step != typo::ModelStep::Ascii || step.marks != marks ||
+          step.part != (v.position != 0 && marks > 1))
+        throw std::logic_error("an ascii record's step is not its own");
       Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
       step.step = typo::ModelStep::DotlessAscii;
       Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
@@ -125,7 +128,9 @@ int main(int argc, char** argv) {
     typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Ascii, nullptr, &folding}, word, sink);
     sink.put = [&](const typo::AnnotatedVariant& v) {
       const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position, ""};
-      const typo::StepOrigin step{typo::ModelStep::Dotless};
+      const typo::StepOrigin step = v.step;
+      if (step.step != typo::ModelStep::Dotless)
+        throw std::logic_error("a dotless record's step is not its own");
       Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
     };
     typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Dotless}, word, sink);
