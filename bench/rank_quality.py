@@ -115,20 +115,25 @@ def window_order(rows, misspellings):
     return state
 
 
-def model_order(rows, misspellings, window, figures):
+def model_order(rows, misspellings, window, figures, strict=True):
     """Counts the ranked records into figures: each word's variants together, the words in the
-    order of the input, most likely first, and the same variants as the unranked output."""
+    order of the input, most likely first, and the same variants as the unranked output; not
+    strict (the two outputs from different makers), how many words have other variants."""
     iv, iw, isc = columns(next(rows), "variant", "word", "score")
     words = list(misspellings)
     at = 0  # the next input word
+    differ = 0
 
     def unranked(w):
         return window.get(w, (set(), []))[0]
 
     def finish(word, seen, ranks):
+        nonlocal differ
         got = unranked(word)
         if seen != got and seen ^ got != {word}:  # the word itself may be in one only
-            raise RankError(f"{word!r}: --order=likely writes {len(seen)} variants, "
+            differ += 1
+            if strict:
+                raise RankError(f"{word!r}: --order=likely writes {len(seen)} variants, "
                             f"unranked {len(got)}, not the same ones "
                             f"(e.g. {sorted(seen ^ got)[:3]})")
         figures.word(len(seen), ranks)
@@ -137,10 +142,12 @@ def model_order(rows, misspellings, window, figures):
         # Words before w (None: the end) have no ranked record: right only when they have no
         # variant at all.
         nonlocal at
+        nonlocal differ
         while at < len(words) and words[at] != w:
-            if unranked(words[at]) - {words[at]}:
+            if unranked(words[at]) - {words[at]} and strict:
                 raise RankError(f"{words[at]!r}: no ranked record where the input has it, "
                                 "though unranked it has variants")
+            differ += bool(unranked(words[at]) - {words[at]})
             figures.word(0, [])
             at += 1
         if w is None:
@@ -171,11 +178,13 @@ def model_order(rows, misspellings, window, figures):
     if word is not None:
         finish(word, seen, ranks)
     start(None)  # the words after the last one written
+    return differ
 
 
 def count_chunk(job):
-    """Figures of one chunk of words for one kind set: {order: evaluate.Figures}, and how many
-    variants equal to their word each order's output held."""
+    """Figures of one chunk of words for one kind set: {order: evaluate.Figures}, how many
+    variants equal to their word the unranked output held, and how many words the ranked output
+    gave other variants (counted only when a stand-in made one of the two)."""
     typogen, kinds, misspellings, sources, fold = job
     words = list(misspellings)
     figures = {o: evaluate.Figures() for o in ORDERS}
@@ -193,9 +202,10 @@ def count_chunk(job):
             seen, ranks = window.get(w, (set(), []))
             figures["window"].word(len(seen), ranks)
             figures["random"].word(len(seen), ranks, "random")
-        model_order(rows(True), misspellings, window, figures["model"])
+        differ = model_order(rows(True), misspellings, window, figures["model"],
+                             strict=sources[False] == sources[True])
     itself = sum(1 for w, (seen, _) in window.items() if w in seen)
-    return figures, itself
+    return figures, itself, differ
 
 
 def chunks(misspellings, size):
@@ -227,12 +237,18 @@ def measure(typogen, misspellings, quick=False, jobs=None, chunk=CHUNK, log=prin
                 fold = variants.ascii_folding(typogen, "".join(misspellings))
             t0 = time.perf_counter()
             total = {o: evaluate.Figures() for o in ORDERS}
-            itself = 0
+            itself = differ = 0
             work = [(typogen, kinds, m, sources, fold) for m in chunks(misspellings, chunk)]
-            for figures, n in pool.imap(count_chunk, work):  # in order: the same sums every run
+            # In order: the same sums every run.
+            for figures, n, d in pool.imap(count_chunk, work):
                 for o in ORDERS:
                     total[o].merge(figures[o])
                 itself += n
+                differ += d
+            if differ:
+                notes.append(f"the stand-in and typogen give {differ:,} words other variants: "
+                             "the model's and the window's orders rank different sets")
+                log(f"rank: {notes[-1]}")
             result = {}
             for o in ORDERS:
                 r = total[o].result(pairs)

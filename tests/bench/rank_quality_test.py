@@ -171,6 +171,16 @@ def main():
             failures.append(f"ranked output with {what} was counted")
         except rq.RankError:
             pass
+    # From two makers (typogen and the stand-in) other variants are counted, not refused.
+    for what, ranked, order in refused_cases():
+        if "left out" in what or "lacks" in what:
+            try:
+                differ = rq.model_order(rows(ranked_csv(ranked, order)), REAL, window,
+                                        rq.evaluate.Figures(), strict=False)
+                if differ != 1:
+                    failures.append(f"not strict, {what}: {differ} words differ, want 1")
+            except rq.RankError as e:
+                failures.append(f"not strict, {what}: refused ({e})")
     try:
         rq.model_order(rows(unranked_csv()), REAL, window, rq.evaluate.Figures())
         failures.append("ranked output without a score column was counted")
