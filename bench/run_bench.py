@@ -2,12 +2,15 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro]
+                    [--only typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro,
+                            rank]
                     [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
 reference, and reported as a ratio against its goal. --json saves the figures; --before names a
-saved set (from an older build) to show next to them in RESULTS.md.
+saved set (from an older build) to show next to them in RESULTS.md. The step rank
+(bench/rank_quality.py) measures how well typogen's order finds real misspellings, on the test
+half of scripts/model's data; --quick takes a fixed sample of its words.
 """
 import argparse
 import datetime
@@ -22,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import rank_quality
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -43,6 +48,9 @@ GOALS = {
     "window_dedupe": ("window Remove duplicates / bare box load", "<=", 1.2),
     "window_dedupe_memory": ("window Remove duplicates memory growth / result size", "<=", 3.0),
     "xvfb": ("Xvfb click to xclip -o done (s)", "<=", 1.0),
+    "rank_coverage": ("coverage of all on the test half (%)", ">=", 90.0),
+    "rank_r10_all": ("recall@10 of all --order=likely on the test half (%)", ">=", 85.0),
+    "rank_r10_combo": ("recall@10 of combo --order=likely on the test half (%)", ">=", 65.0),
 }
 
 
@@ -329,6 +337,16 @@ class Bench:
         self.figures["xvfb"] = {"seconds": median(times), "xclip_to_xclip_s": median(transfer),
                                 "lines": expected}
 
+    def bench_rank(self):
+        """Coverage, recall@k, MRR and calibration of typogen's orders on the test half of the
+        real misspellings: figures of quality, not of time."""
+        log("ranking on the test half" + (" (a sample)" if self.args.quick else ""))
+        try:
+            self.figures["rank"] = rank_quality.measure(
+                self.typogen, rank_quality.test_half(self.args.quick), self.args.quick, log=log)
+        except rank_quality.RankError as e:
+            raise SystemExit(f"run_bench: rank: {e}")
+
     def bench_micro(self):
         log("micro-benchmarks")
         with tempfile.NamedTemporaryFile(suffix=".json") as out:
@@ -509,6 +527,9 @@ def summary_rows(f):
                              f"{w['dedupe_growth_peak'] / 1e6:.0f} MB",
                              f"result {w['deduped_bytes'] / 1e6:.0f} MB", "window_dedupe_memory",
                              w["dedupe_memory_ratio"]))
+    r = f.get("rank")
+    if r:
+        rows += rank_quality.summary_rows(r)
     x = f.get("xvfb")
     if x:
         rows.append((f"Xvfb: extra-key, Ctrl+A, Ctrl+C, xclip -o ({x['lines']:,} lines)",
@@ -527,6 +548,8 @@ def table(f):
             shown = f"{ratio:.0f} MB"
         elif key == "keyboard_build":
             shown = f"{ratio:.1f} ms"
+        elif key.startswith("rank_"):
+            shown = f"{ratio:.1f} %"
         elif ratio >= 100:
             shown = f"{ratio:,.0f}×"
         else:
@@ -599,6 +622,8 @@ def write_results(path, figures, info, before):
              "the same run. Input: a fixed seeded sample of the stems of Debian's hunspell-tr "
              "(bench/make_words.py).", "", "## Now", ""]
     lines += table(figures) + [""] + other_figures(figures)
+    if "rank" in figures:
+        lines += [""] + rank_quality.section(figures["rank"])
     if before:
         b = before["figures"]
         lines += ["", "## Before", "", before.get("note", ""), "",
@@ -619,7 +644,8 @@ def main():
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
     ap.add_argument("--only",
-                    default="typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro")
+                    default="typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,"
+                            "micro,rank")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
@@ -641,7 +667,8 @@ def main():
              ("dedupe", bench.bench_dedupe), ("bounded", bench.bench_bounded),
              ("dropwords", bench.bench_dropwords),
              ("window", bench.bench_window),
-             ("xvfb", bench.bench_xvfb), ("micro", bench.bench_micro)]
+             ("xvfb", bench.bench_xvfb), ("micro", bench.bench_micro),
+             ("rank", bench.bench_rank)]
     for name, step in steps:
         if name in only:
             step()
@@ -651,6 +678,9 @@ def main():
     print("\n".join(table(bench.figures)))
     print()
     print("\n".join(other_figures(bench.figures)))
+    if "rank" in bench.figures:
+        print()
+        print("\n".join(rank_quality.section(bench.figures["rank"])))
     saved = {"info": info, "figures": bench.figures}
     if args.json:
         with open(args.json, "w") as out:

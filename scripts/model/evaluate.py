@@ -79,48 +79,84 @@ def random_expectation(n, r, k):
     return recall, rr
 
 
+class Figures:
+    """Coverage, variants per word, recall@k, MRR and the calibration buckets, summed word by
+    word: word() takes where a word's real misspellings stand in its ranked variants, score() one
+    variant's score; result() averages. What ranks the variants is the caller's, so that the
+    dev half's cells and the output of typogen are counted alike."""
+
+    def __init__(self):
+        self.words = self.variants = self.found = self.ranked = 0
+        self.recall = {k: 0.0 for k in KS}
+        self.rr = 0.0
+        self.buckets = [[0, 0.0, 0] for _ in range(10)]
+
+    def score(self, s, real):
+        b = self.buckets[min(int(s * 10), 9)]
+        b[0] += 1
+        b[1] += s
+        b[2] += real
+
+    def word(self, n, ranks, order="ranked"):
+        """A word of n variants whose real misspellings stand at ranks (from 1, ascending) in
+        the order given; in random order only how many there are counts."""
+        self.words += 1
+        self.variants += n
+        r = len(ranks)
+        if not r:
+            return
+        self.found += r
+        self.ranked += 1
+        if order == "random":
+            rec, rr = random_expectation(n, r, KS)
+            for k in KS:
+                self.recall[k] += rec[k]
+            self.rr += rr
+            return
+        for k in KS:
+            self.recall[k] += sum(1 for x in ranks if x <= k) / r
+        self.rr += 1 / ranks[0]
+
+    def merge(self, other):
+        """Adds the sums of other words (counted apart, say in another process)."""
+        self.words += other.words
+        self.variants += other.variants
+        self.found += other.found
+        self.ranked += other.ranked
+        for k in KS:
+            self.recall[k] += other.recall[k]
+        self.rr += other.rr
+        for b, o in zip(self.buckets, other.buckets):
+            for i in range(3):
+                b[i] += o[i]
+
+    def result(self, pairs):
+        """The figures, coverage out of the half's pairs."""
+        ranked = self.ranked or 1
+        return {
+            "coverage": self.found / pairs,
+            "per_word": self.variants / self.words,
+            "recall": {k: self.recall[k] / ranked for k in KS},
+            "mrr": self.rr / ranked,
+            "buckets": self.buckets,
+        }
+
+
 def rank_figures(vs, score_of, kinds, order="score"):
     """Coverage, variants per word, recall@k and MRR over the variants of `kinds`, ranked by
     score (ties in the window's order), in the window's order, or in random order; and the
     calibration buckets."""
     wanted = {variants.KINDS.index(k) for k in kinds}
-    found = total = ranked = 0
-    recall = {k: 0.0 for k in KS}
-    mrr = 0.0
-    buckets = [[0, 0.0, 0] for _ in range(10)]
+    figures = Figures()
     for w in range(len(vs.words)):
         cells, real, kind = vs.cell_of[w], vs.real[w], vs.kind[w]
         keep = [i for i in range(len(cells)) if kind[i] in wanted]
-        total += len(keep)
-        r = sum(real[i] for i in keep)
         scores = score_of[w] if score_of else None
         if scores is not None:
             for i in keep:
-                s = scores[cells[i]]
-                b = buckets[min(int(s * 10), 9)]
-                b[0] += 1
-                b[1] += s
-                b[2] += real[i]
-        if not r:
-            continue
-        found += r
-        ranked += 1
-        if order == "random":
-            rec, rr = random_expectation(len(keep), r, KS)
-            for k in KS:
-                recall[k] += rec[k]
-            mrr += rr
-            continue
+                figures.score(scores[cells[i]], real[i])
         if order == "score":
             keep.sort(key=lambda i: -scores[cells[i]])  # stable: ties stay in window order
-        ranks = [j + 1 for j, i in enumerate(keep) if real[i]]
-        for k in KS:
-            recall[k] += sum(1 for x in ranks if x <= k) / r
-        mrr += 1 / ranks[0]
-    return {
-        "coverage": found / vs.pairs,
-        "per_word": total / len(vs.words),
-        "recall": {k: recall[k] / ranked for k in KS},
-        "mrr": mrr / ranked,
-        "buckets": buckets,
-    }
+        figures.word(len(keep), [j + 1 for j, i in enumerate(keep) if real[i]],
+                     "random" if order == "random" else "ranked")
+    return figures.result(vs.pairs)
