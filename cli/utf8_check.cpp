@@ -18,7 +18,8 @@ constexpr std::uint64_t kHigh = 0x8080808080808080u;
 // than eight; always the start of a character. Word by word, with no branch per character: in
 // Turkish text one stands every few bytes, and where it stands cannot be predicted.
 std::size_t SkipTwoByteText(const std::uint8_t* p, std::size_t i, std::size_t n) {
-  while (i + 8 <= n) {
+  std::uint64_t carried = 0;  // bit 7 of the first byte: the last eight ended in a lead byte
+  for (; i + 8 <= n; i += 8) {
     const std::uint64_t eight = typo::Load8(p + i);
     const std::uint64_t high = eight & kHigh;         // bytes 80..FF
     const std::uint64_t bit6 = (eight << 1) & kHigh;  // bit 6 of each byte
@@ -27,12 +28,11 @@ std::size_t SkipTwoByteText(const std::uint8_t* p, std::size_t i, std::size_t n)
     const std::uint64_t wide = lead & (eight << 2);   // E0..FF: three bytes or more, or none
     // C0 and C1 would spell ASCII in two bytes (overlong).
     const std::uint64_t overlong = lead & ~((eight & 0x1E1E1E1E1E1E1E1Eu) + 0x7E7E7E7E7E7E7E7Eu);
-    // Each lead byte followed by one trail byte, and no other trail byte: a lead byte in the
-    // last place has its trail byte in the next eight, which start with it.
-    if ((trail ^ (lead << 8)) | wide | overlong) return i;
-    i += 8 - static_cast<std::size_t>(lead >> 63);
+    // Each lead byte followed by one trail byte, and no other trail byte.
+    if ((trail ^ ((lead << 8) | carried)) | wide | overlong) break;
+    carried = lead >> 56;
   }
-  return i;
+  return i - static_cast<std::size_t>(carried >> 7);  // from the lead byte
 }
 
 }  // namespace
