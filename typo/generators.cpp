@@ -212,8 +212,7 @@ constexpr std::size_t kMostQuick = 32;  // a line with more goes to AsciiTypos
 // are written from what that one pass finds. A line that holds any other character goes to
 // AsciiTypos.
 void AsciiLines(std::string_view text, const AsciiFolding& folding, VariantWriter& out) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   const Letter* quick = folding.QuickTable();
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t n = text.size();
@@ -223,17 +222,18 @@ void AsciiLines(std::string_view text, const AsciiFolding& folding, VariantWrite
     bool slow = false;
     for (std::size_t i = start; i < n; i += 8) {
       const std::uint64_t eight = Load8(p + i);
+      // The zero bytes of x, the line breaks: the lowest bit set is the first, and bits above it
+      // may be set where a byte is not one, but they are not looked at.
       const std::uint64_t x = eight ^ (kOnes * '\n');
-      const std::uint64_t lf = ~(((x & kLow7) + kLow7) | x) & kHigh;  // the zero bytes of x
-      const std::uint64_t line = (lf & (0 - lf)) - 1;  // the bits below the first line break
-      // The bytes C0 to FF, which start a character. A byte 80 to BF that continues none is no
-      // letter to AsciiTypos either: it stays as it is.
-      std::uint64_t look = eight & (eight << 1) & kHigh & line;
+      const std::uint64_t lf = (x - kOnes) & ~x & kHigh;
+      // The bytes C0 to FF up to the first line break, which start a character. A byte 80 to BF
+      // that continues none is no letter to AsciiTypos either: it stays as it is.
+      std::uint64_t look = eight & (eight << 1) & kHigh & (lf ^ (lf - 1));
       for (; look; look &= look - 1) {
-        const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(look)) / 8;
+        const std::size_t at = i + static_cast<unsigned>(std::countr_zero(look)) / 8;
         // A character of two bytes (C2..DF, then 80..BF), or the line is not for this pass.
         if (p[at] >= 0xC2 && p[at] <= 0xDF && (p[at + 1] & 0xC0) == 0x80) {
-          const Letter& q = quick[((p[at] & 0x1F) << 6) | (p[at + 1] & 0x3F)];
+          const Letter& q = quick[(std::size_t{p[at]} << 6) + p[at + 1] - (0xC0 << 6) - 0x80];
           if (q.kind == Letter::kChanges && count < kMostQuick) {
             std::uint64_t spelling;
             std::memcpy(&spelling, q.spelling, 8);
@@ -247,7 +247,7 @@ void AsciiLines(std::string_view text, const AsciiFolding& folding, VariantWrite
       }
       if (slow) break;
       if (lf) {
-        end = i + static_cast<std::size_t>(std::countr_zero(lf)) / 8;
+        end = i + static_cast<unsigned>(std::countr_zero(lf)) / 8;
         break;
       }
     }
