@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "typo/byte_masks.h"
 #include "typo/line_breaks.h"
 #include "typo/utf8.h"
 #include "typo/variant_walks.h"
@@ -207,12 +208,11 @@ constexpr std::size_t kMostQuick = 32;  // a line with more goes to AsciiTypos
 }
 
 // AsciiTypos for each line of `text`, which can be read kSlack bytes past its end, zeros there
-// when its last line has no line break. A line is read eight bytes at a time up to its line
+// when its last line has no line break. A line is read sixteen bytes at a time up to its line
 // break, and only the bytes there that start a character outside ASCII are looked at: most lines
 // are written from what that one pass finds. A line that holds any other character goes to
 // AsciiTypos.
 void AsciiLines(std::string_view text, const AsciiFolding& folding, VariantWriter& out) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   const Letter* quick = folding.QuickTable();
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t n = text.size();
@@ -220,17 +220,12 @@ void AsciiLines(std::string_view text, const AsciiFolding& folding, VariantWrite
   for (std::size_t start = 0; start < n;) {
     std::size_t end = n, count = 0;
     bool slow = false;
-    for (std::size_t i = start; i < n; i += 8) {
-      const std::uint64_t eight = Load8(p + i);
-      // The zero bytes of x, the line breaks: the lowest bit set is the first, and bits above it
-      // may be set where a byte is not one, but they are not looked at.
-      const std::uint64_t x = eight ^ (kOnes * '\n');
-      const std::uint64_t lf = (x - kOnes) & ~x & kHigh;
-      // The bytes C0 to FF up to the first line break, which start a character. A byte 80 to BF
-      // that continues none is no letter to AsciiTypos either: it stays as it is.
-      std::uint64_t look = eight & (eight << 1) & kHigh & (lf ^ (lf - 1));
-      for (; look; look &= look - 1) {
-        const std::size_t at = i + static_cast<unsigned>(std::countr_zero(look)) / 8;
+    for (std::size_t i = start; i < n; i += 16) {
+      const ByteMasks m = byte_masks::Of16(p + i);
+      // The bytes that start a character, up to the first line break. A byte 80 to BF that
+      // continues none is no letter to AsciiTypos either: it stays as it is.
+      for (std::uint32_t look = m.lead & (m.lf ^ (m.lf - 1)); look; look &= look - 1) {
+        const std::size_t at = i + static_cast<unsigned>(std::countr_zero(look));
         // A character of two bytes (C2..DF, then 80..BF), or the line is not for this pass.
         if (p[at] >= 0xC2 && p[at] <= 0xDF && (p[at + 1] & 0xC0) == 0x80) {
           const Letter& q = quick[(std::size_t{p[at]} << 6) + p[at + 1] - (0xC0 << 6) - 0x80];
@@ -246,8 +241,8 @@ void AsciiLines(std::string_view text, const AsciiFolding& folding, VariantWrite
         break;
       }
       if (slow) break;
-      if (lf) {
-        end = i + static_cast<unsigned>(std::countr_zero(lf)) / 8;
+      if (m.lf) {
+        end = i + static_cast<unsigned>(std::countr_zero(m.lf));
         break;
       }
     }

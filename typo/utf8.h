@@ -57,15 +57,6 @@ inline std::size_t CharCount(std::string_view s) {
   return n;
 }
 
-// Eight bytes of `p` in the order they stand: the first in the lowest bits, as the word-at-a-time
-// loops read them.
-inline std::uint64_t Load8(const std::uint8_t* p) {
-  std::uint64_t eight;
-  std::memcpy(&eight, p, 8);
-  if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
-  return eight;
-}
-
 // The offset of the first byte outside ASCII in [i, n) of `p`, or n: eight bytes at a time, as
 // text outside ASCII mostly holds a letter or two among ASCII ones.
 inline std::size_t SkipAscii(const std::uint8_t* p, std::size_t i, std::size_t n) {
