@@ -25,8 +25,10 @@ int OpenToRead(const std::string& name, std::string& error) {
 
 // Reads `fd` to its end, a block at a time; false, with the reason in `error`, when a read fails.
 bool ReadLoop(int fd, const BlockFn& block, std::string& error) {
-  // Not zero-filled: a short input then touches only the pages it needs.
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // As much as a pipe holds: a block then stays in the processor's cache while it is checked,
+  // counted and copied on, where one of 1 MiB went out to memory and back (5 ms more on a
+  // million words). Not zero-filled: a short input then touches only the pages it needs.
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
   const std::unique_ptr<char[]> buf(new char[kBlock]);
   for (;;) {
     const ssize_t n = ::read(fd, buf.get(), kBlock);

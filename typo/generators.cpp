@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "typo/byte_masks.h"
 #include "typo/line_breaks.h"
 #include "typo/utf8.h"
 #include "typo/variant_walks.h"
@@ -156,65 +157,49 @@ namespace {
 // Room a piece copied by CopyOver may take past its end, read and written.
 constexpr std::size_t kSlack = 16;
 
-// Copies `n` bytes sixteen at a time, reading and writing up to kSlack - 1 bytes past them: fewer
-// steps than fitting each short piece exactly.
+// Copies `n` bytes sixteen at a time, reading and writing up to kSlack bytes past them: fewer
+// steps than fitting each short piece exactly, and no branch for the pieces of a short word.
 inline char* CopyOver(char* p, const char* src, std::size_t n) {
-  for (std::size_t k = 0; k < n; k += 16) std::memcpy(p + k, src + k, 16);
+  std::memcpy(p, src, 16);
+  for (std::size_t k = 16; k < n; k += 16) std::memcpy(p + k, src + k, 16);
   return p + n;
 }
 
-// Eight bytes of `p` in the order they stand: the first in the lowest bits.
-inline std::uint64_t Load8(const unsigned char* p) {
-  std::uint64_t eight;
-  std::memcpy(&eight, p, 8);
-  if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
-  return eight;
-}
+using Letter = AsciiFolding::QuickLetter;
 
-// The offset of the first line break or byte outside ASCII in [i, n) of `p`, or n.
-inline std::size_t NextStop(const unsigned char* p, std::size_t i, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint64_t eight = Load8(p + i);
-    const std::uint64_t lf = eight ^ (kOnes * '\n');
-    // The lowest bit set is the first LF or byte of 0x80 and above: bits above it may be set
-    // where a byte is not one, but they are not looked at.
-    if (const std::uint64_t stop = (((lf - kOnes) & ~lf) | eight) & kHigh)
-      return i + static_cast<std::size_t>(std::countr_zero(stop)) / 8;
-  }
-  for (; i < n; ++i)
-    if (p[i] >= 0x80 || p[i] == '\n') return i;
-  return n;
-}
+// A letter of a line that the text's own pass changes: at `offset` from the line's start, two
+// bytes long, spelled in `length` bytes, the first of `spelling` (eight, written at once).
+struct QuickFound {
+  std::size_t offset;
+  std::size_t length;
+  std::uint64_t spelling;
+};
+constexpr std::size_t kMostQuick = 32;  // a line with more goes to AsciiTypos
 
-// AsciiTypos for a word that QuickChanges took, whose bytes can be read kSlack bytes past it.
-void WriteQuick(std::string_view s, const QuickChangeList& changes, VariantWriter& out) {
+// AsciiTypos for a line whose letters outside ASCII take two bytes each and are `found`, and
+// whose bytes can be read kSlack bytes past it.
+[[gnu::always_inline]] inline void WriteQuick(std::string_view s, const QuickFound* found,
+                                              std::size_t count, VariantWriter& out) {
   const char* const word = s.data();
   const std::size_t n = s.size();
-  const std::size_t count = changes.count;
-  std::size_t bytes = 0, all = n;
-  for (std::size_t k = 0; k < count; ++k) {
-    bytes += n - 2 + changes.at[k].replacementLength + 1;
-    all = all - 2 + changes.at[k].replacementLength;
-  }
   const bool many = count >= 2;
-  char* p = out.Room(bytes + (many ? all + 1 : 0) + kSlack);
+  // A spelling takes at most eight bytes for the letter's two.
+  char* p = out.Room(count * (n + 7) + (many ? n + 6 * count + 1 : 0) + kSlack);
   for (std::size_t k = 0; k < count; ++k) {
-    const QuickChange& c = changes.at[k];
-    p = CopyOver(p, word, c.offset);
-    std::memcpy(p, c.replacement, 8);
-    p += c.replacementLength;
-    p = CopyOver(p, word + c.offset + 2, n - c.offset - 2);
+    const std::size_t at = found[k].offset;
+    p = CopyOver(p, word, at);
+    std::memcpy(p, &found[k].spelling, 8);
+    p += found[k].length;
+    p = CopyOver(p, word + at + 2, n - at - 2);
     *p++ = '\n';
   }
   if (many) {
     std::size_t from = 0;
     for (std::size_t k = 0; k < count; ++k) {
-      const QuickChange& c = changes.at[k];
-      p = CopyOver(p, word + from, c.offset - from);
-      std::memcpy(p, c.replacement, 8);
-      p += c.replacementLength;
-      from = c.offset + 2;
+      p = CopyOver(p, word + from, found[k].offset - from);
+      std::memcpy(p, &found[k].spelling, 8);
+      p += found[k].length;
+      from = found[k].offset + 2;
     }
     p = CopyOver(p, word + from, n - from);
     *p++ = '\n';
@@ -222,50 +207,66 @@ void WriteQuick(std::string_view s, const QuickChangeList& changes, VariantWrite
   out.Commit(p, count + (many ? 1 : 0));
 }
 
-// AsciiTypos for each line of `text`, read as one run of bytes: ASCII is passed over eight bytes
-// at a time, and each character of two bytes is looked up as it comes, so that most lines are
-// written from what that one pass finds. A line that holds anything else goes to AsciiTypos.
-void AsciiText(std::string_view text, const AsciiFolding& folding, VariantWriter& out) {
-  using Letter = AsciiFolding::QuickLetter;
+// AsciiTypos for each line of `text`, which can be read kSlack bytes past its end, zeros there
+// when its last line has no line break. A line is read sixteen bytes at a time up to its line
+// break, and only the bytes there that start a character outside ASCII are looked at: most lines
+// are written from what that one pass finds. A line that holds any other character goes to
+// AsciiTypos.
+void AsciiLines(std::string_view text, const AsciiFolding& folding, VariantWriter& out) {
   const Letter* quick = folding.QuickTable();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t n = text.size();
-  thread_local QuickChangeList changes;  // of the line, at offsets from its start
-  thread_local std::string padded;
-  std::size_t start = 0, count = 0;
-  for (std::size_t i = 0;;) {
-    i = NextStop(p, i, n);
-    if (i < n && p[i] >= 0x80) {
-      // A character of two bytes, or the line is not for this pass.
-      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-        const Letter& q = quick[((p[i] & 0x1F) << 6) | (p[i + 1] & 0x3F)];
-        if (q.kind == Letter::kStays) {
-          i += 2;
-          continue;
+  QuickFound found[kMostQuick];
+  for (std::size_t start = 0; start < n;) {
+    std::size_t end = n, count = 0;
+    bool slow = false;
+    for (std::size_t i = start; i < n; i += 16) {
+      const ByteMasks m = byte_masks::Of16(p + i);
+      // The bytes that start a character, up to the first line break. A byte 80 to BF that
+      // continues none is no letter to AsciiTypos either: it stays as it is.
+      for (std::uint32_t look = m.lead & (m.lf ^ (m.lf - 1)); look; look &= look - 1) {
+        const std::size_t at = i + static_cast<unsigned>(std::countr_zero(look));
+        // A character of two bytes (C2..DF, then 80..BF), or the line is not for this pass.
+        if (p[at] >= 0xC2 && p[at] <= 0xDF && (p[at + 1] & 0xC0) == 0x80) {
+          const Letter& q = quick[(std::size_t{p[at]} << 6) + p[at + 1] - (0xC0 << 6) - 0x80];
+          if (q.kind == Letter::kChanges && count < kMostQuick) {
+            std::uint64_t spelling;
+            std::memcpy(&spelling, q.spelling, 8);
+            found[count++] = {at - start, q.length, spelling};
+            continue;
+          }
+          if (q.kind == Letter::kStays) continue;
         }
-        if (q.kind == Letter::kChanges && count < QuickChangeList::kMost) {
-          changes.at[count++] = {i - start, 0, q.spelling, q.length};
-          i += 2;
-          continue;
-        }
+        slow = true;
+        break;
       }
-      const std::size_t stop = std::min(text.find('\n', i), n);
-      AsciiTypos(text.substr(start, stop - start), folding, out);
-      count = 0;
-      i = stop;
-    } else if (count > 0) {
-      std::string_view line = text.substr(start, i - start);
-      if (i + kSlack > n) {  // the text ends too soon after it
-        padded.assign(line).append(kSlack, '\0');
-        line = std::string_view(padded.data(), line.size());
+      if (slow) break;
+      if (m.lf) {
+        end = i + static_cast<unsigned>(std::countr_zero(m.lf));
+        break;
       }
-      changes.count = count;
-      WriteQuick(line, changes, out);
-      count = 0;
     }
-    if (i >= n) return;
-    start = ++i;
+    if (slow) {
+      end = std::min(text.find('\n', start), n);
+      AsciiTypos(text.substr(start, end - start), folding, out);
+    } else if (count > 0) {
+      WriteQuick(text.substr(start, end - start), found, count, out);
+    }
+    start = end + 1;
   }
+}
+
+// AsciiLines for each line of `text`: in place for the lines that end kSlack bytes or more
+// before its end, and from a copy with zeros after it for the last ones.
+void AsciiText(std::string_view text, const AsciiFolding& folding, VariantWriter& out) {
+  const std::size_t n = text.size();
+  std::size_t cut = 0;  // after the last line break kSlack bytes or more before the end
+  if (n > kSlack)
+    if (const std::size_t lf = text.rfind('\n', n - kSlack - 1); lf != std::string_view::npos)
+      cut = lf + 1;
+  AsciiLines(text.substr(0, cut), folding, out);
+  const std::string last = std::string(text.substr(cut)) + std::string(kSlack, '\0');
+  AsciiLines(std::string_view(last.data(), n - cut), folding, out);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "typo/line_breaks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "typo/big_buffer.h"
 
@@ -11,6 +12,32 @@ namespace {
 // at the end of `text`, where a piece that follows may still bring the LF).
 std::size_t CrBreakBytes(std::string_view text, std::size_t cr) {
   return cr + 1 < text.size() && text[cr + 1] == '\n' ? 2 : 1;
+}
+
+// The LFs of `text`, eight bytes at a time: each LF becomes a 1 in its byte of `ones`, whose
+// bytes are added up every 255 words, before one can overflow.
+std::uint64_t CountLf(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFu;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  std::uint64_t count = 0;
+  while (n - i >= 8) {
+    std::uint64_t ones = 0;
+    for (const std::size_t end = i + 8 * std::min<std::size_t>(255, (n - i) / 8); i < end; i += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p + i, 8);
+      const std::uint64_t x = eight ^ (kOnes * '\n');  // an LF is a zero byte here
+      // Bit 7 is set in each byte of x that is not zero, with no carry into the next byte.
+      ones += (~(((x & kLow7) + kLow7) | x) >> 7) & kOnes;
+    }
+    // The eight sums, in four of sixteen bits, then added up in the top sixteen.
+    const std::uint64_t pairs = (ones & kLowBytes) + ((ones >> 8) & kLowBytes);
+    count += (pairs * 0x0001000100010001u) >> 48;
+  }
+  for (; i < n; ++i) count += p[i] == '\n';
+  return count;
 }
 
 }  // namespace
@@ -32,7 +59,7 @@ std::string NormalizeLineEnds(std::string_view text) {
 void LineCounter::Count(std::string_view text) {
   if (text.empty()) return;
   // Every LF and every CR ends a line, but for the LF of a CRLF.
-  line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  line_ += CountLf(text);
   if (afterCr_ && text.front() == '\n') --line_;
   for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
     if (CrBreakBytes(text, cr) == 1) ++line_;

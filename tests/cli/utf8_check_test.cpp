@@ -65,4 +65,21 @@ TEST(FirstInvalidByte, AgreesWithTheEncodingTable) {
   }
 }
 
+// Text of ASCII and two-byte letters, as Turkish is, that the check passes over eight bytes at a
+// time, with one piece put anywhere: a stray trail byte, a lead byte cut short, an overlong
+// letter, the lead of a longer character, or a well-formed one.
+TEST(FirstInvalidByte, AgreesWithTheEncodingTableInTwoByteText) {
+  std::mt19937 random(26);
+  const std::string letters[] = {"a", "k", " ", "ç", "ş", "İ", "ı", "ß", "ж", "\xDF\xBF"};
+  const std::string pieces[] = {"\x80", "\xBF",     "\xC0\x80", "\xC1\xBF", "\xC2",
+                                "\xDF", "\xE0\xA0", "\xE2",     "\xED\xA0", "\xF0",
+                                "\xF5", "\xFF",     "€",        "😀",        "x"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string s;
+    for (std::size_t k = random() % 30; k > 0; --k) s += letters[random() % std::size(letters)];
+    if (round % 4) s.insert(random() % (s.size() + 1), pieces[random() % std::size(pieces)]);
+    EXPECT_EQ(FirstInvalidByte(s), fuzz::FirstInvalid(s)) << testing::PrintToString(s);
+  }
+}
+
 }  // namespace

@@ -259,8 +259,9 @@ TEST(AsciiFolding, SpellsLettersWithMarksAsTheirComposedForm) {
 // and four bytes, words of capitals, malformed bytes, more changes than the quick list holds),
 // one after the other, at the text's end without a line break, and in blocks too small for them.
 TEST(AsciiTypos, WritesATextAsEachOfItsLines) {
-  std::string many;
+  std::string many, most;
   for (int i = 0; i < 40; ++i) many += "ç";
+  for (int i = 0; i < 32; ++i) most += "ş";
   const std::vector<std::string> lines = {"çiçek",
                                           "kitap",
                                           "",
@@ -279,8 +280,13 @@ TEST(AsciiTypos, WritesATextAsEachOfItsLines) {
                                           "ç\xc3",
                                           "\xc3",
                                           "a\xcc",
+                                          "ç\x80",
+                                          "abcdefgç",
+                                          "abcdefg\xc3",
+                                          "abcdefghijklmnoçabcdefghijklmnopqrstuvwxyzç",
                                           many,
                                           many + "a",
+                                          most,
                                           "ÆON æon",
                                           "şğüıöİ ŞĞÜIÖİ",
                                           "ﬁne ＡＢｃ",

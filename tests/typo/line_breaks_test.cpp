@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,28 @@ TEST(LineCounter, CountsEachBreakOnceWhereverThePiecesEnd) {
     LineCounter byByte;
     for (const char& c : text) byByte.Count(std::string_view(&c, 1));
     EXPECT_EQ(byByte.line(), line) << text << " byte by byte";
+  }
+}
+
+// Texts long enough to be counted eight bytes at a time, up to every byte an LF, and bytes that
+// differ from LF by one bit (0x0A | 0x80, 0x0B, 0x08), which must not count.
+TEST(LineCounter, CountsLongTextsAsTheirLfs) {
+  std::mt19937 random(10);
+  for (const std::size_t size : {7, 8, 9, 2039, 2040, 2041, 2048, 6000, 20000}) {
+    for (const unsigned lfShare : {0u, 1u, 4u, 8u}) {  // of 8 bytes
+      std::string text(size, 'a');
+      for (char& c : text) {
+        const unsigned r = random() % 8;
+        c = r < lfShare ? '\n'
+                        : "\x8A\x0B\x08\xC3"
+                          "aZ "[random() % 7];
+      }
+      LineCounter counter;
+      counter.Count(text);
+      EXPECT_EQ(counter.line(),
+                1 + static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')))
+          << size << " bytes, " << lfShare << " LF in 8";
+    }
   }
 }
 
