@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
 #include "typo/generators.h"
 #include "typo/neighbour_table.h"
@@ -173,6 +174,57 @@ inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
   emit(std::size_t{0}, std::string_view{}, std::string_view{all});
 }
 
+// ascii-part: every set of 2 .. n-1 of a line's n marked letters written without their marks,
+// the sets that Ascii does not make (one letter, all of them), by size, then from left to right
+// (the first letter's sets first): at position 0, as several characters change. A line of more
+// than kMostPartMarks marked letters makes none: a pasted sentence would make 2^n variants, and
+// words have far fewer.
+inline constexpr std::size_t kMostPartMarks = 10;
+
+// The ascii step of a record of Ascii or AsciiPart: whether only some of the `marks` marked
+// letters lost theirs (one of several, or an AsciiPart set).
+inline StepOrigin AsciiStep(TypoKind kind, std::size_t position, std::size_t marks) {
+  return {ModelStep::Ascii, kind == TypoKind::AsciiPart || (position != 0 && marks > 1), marks};
+}
+
+// `s` with `count` changes of `list` made, the k-th being list[at(k)] (in order), into `out`.
+template <class At>
+inline void ApplyChanges(std::string_view s, const std::vector<AsciiChange>& list,
+                         std::size_t count, At at, std::string& out) {
+  out.clear();
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const AsciiChange& c = list[at(k)];
+    out.append(s.substr(from, c.offset - from)).append(c.replacement);
+    from = c.offset + c.length;
+  }
+  out.append(s.substr(from));
+}
+
+template <class Emit>
+inline void AsciiPart(std::string_view s, const AsciiFolding& folding, Emit emit) {
+  thread_local AsciiChanges changes;  // kept from line to line, as in Ascii
+  thread_local std::string out;
+  folding.Changes(s, changes);
+  const std::size_t n = changes.list.size();
+  if (n < 3 || n > kMostPartMarks) return;
+  if constexpr (requires { emit.Marks(std::size_t{}); }) emit.Marks(n);
+  std::size_t chosen[kMostPartMarks];
+  for (std::size_t size = 2; size < n; ++size) {
+    for (std::size_t k = 0; k < size; ++k) chosen[k] = k;
+    for (;;) {
+      ApplyChanges(s, changes.list, size, [&](std::size_t k) { return chosen[k]; }, out);
+      emit(std::size_t{0}, std::string_view{}, std::string_view{out});
+      // The next set: the last index that can move on does, those after it follow it.
+      std::size_t k = size;
+      while (k > 0 && chosen[k - 1] == n - size + k - 1) --k;
+      if (k == 0) break;
+      ++chosen[k - 1];
+      for (; k < size; ++k) chosen[k] = chosen[k - 1] + 1;
+    }
+  }
+}
+
 inline constexpr std::string_view kCapitalDottedI = "\xC4\xB0";  // İ
 inline constexpr std::string_view kSmallDotlessI = "\xC4\xB1";   // ı
 
@@ -210,10 +262,9 @@ inline const AsciiFolding& Folding(const Generator& g) {
   return *g.ascii;
 }
 
-// The walk of `g`'s kind over `s`: the one dispatch on kind, for the plain generators and the
-// annotated variants alike.
+// The walk of `g`'s kind alone over `s`.
 template <class Emit>
-[[gnu::always_inline]] inline void Walk(const Generator& g, std::string_view s, Emit emit) {
+[[gnu::always_inline]] inline void WalkKind(const Generator& g, std::string_view s, Emit emit) {
   switch (g.kind) {
     case TypoKind::MissingLetter:
       return MissingLetter(s, emit);
@@ -229,7 +280,74 @@ template <class Emit>
       return Ascii(s, Folding(g), emit);
     case TypoKind::Dotless:
       return Dotless(s, emit);
+    case TypoKind::AsciiPart:
+      return AsciiPart(s, Folding(g), emit);
   }
+}
+
+// Applies a two-step kind's step to each variant of its kind (B) and hands the result on with
+// B's position and key: the slip is of the word as given. Before each, a caller that records
+// where a variant comes from is told its step (emit.Step), and for an extra key whether it came
+// after the letter: the pieces, now the step's whole variant, no longer show it.
+template <class Emit>
+struct StepAfter {
+  TypoKind kind;
+  TypoStep then;
+  const AsciiFolding* folding;
+  std::size_t* marks;  // B's marked letters, as Ascii and AsciiPart tell them
+  Emit emit;
+
+  void Marks(std::size_t n) const { *marks = n; }
+
+  template <class... Pieces>
+  void operator()(std::size_t position, std::string_view key, Pieces... pieces) const {
+    thread_local std::string slip, stripped;
+    thread_local AsciiChanges changes;
+    slip.clear();
+    (slip.append(pieces), ...);
+    const std::string_view first[] = {pieces...};
+    const bool keyAfter = kind == TypoKind::ExtraKey && CharCount(first[0]) == position;
+    StepOrigin step;
+    std::string_view variant;
+    if (then == TypoStep::Ascii) {
+      // After a slip, all the marked letters at once: a typist who leaves marks out mostly
+      // leaves them all out.
+      folding->Changes(slip, changes);
+      const std::size_t n = changes.list.size();
+      if (n == 0) return;
+      ApplyChanges(slip, changes.list, n, [](std::size_t k) { return k; }, stripped);
+      step = {ModelStep::Ascii, false, n};
+      variant = stripped;
+    } else {
+      if (slip.find('i') == std::string::npos && slip.find(kCapitalDottedI) == std::string::npos)
+        return;
+      step = IsTypingKind(kind) ? StepOrigin{ModelStep::Dotless}
+                                : StepOrigin{ModelStep::DotlessAscii,
+                                             AsciiStep(kind, position, *marks).part, *marks};
+      Dotless(slip, [&](std::size_t, std::string_view, std::string_view v) { variant = v; });
+    }
+    if constexpr (requires { emit.Step(step, keyAfter); }) emit.Step(step, keyAfter);
+    emit(position, key, variant);
+  }
+};
+
+template <class Emit>
+inline void TwoStep(const Generator& g, std::string_view s, Emit emit) {
+  if (!IsRunnable(g.Kind())) throw std::invalid_argument("Not a two-step kind");
+  std::size_t marks = 0;
+  Generator kind = g;
+  kind.then = TypoStep::None;
+  const AsciiFolding* folding = g.then == TypoStep::Ascii ? &Folding(g) : nullptr;
+  WalkKind(kind, s, StepAfter<Emit>{g.kind, g.then, folding, &marks, emit});
+}
+
+// The walk of `g`'s kind, or two-step kind, over `s`: the one dispatch on kind, for the plain
+// generators, the annotated variants and the sizes alike.
+template <class Emit>
+[[gnu::always_inline]] inline void Walk(const Generator& g, std::string_view s, Emit emit) {
+  if (g.then != TypoStep::None) [[unlikely]]
+    return TwoStep(g, s, emit);
+  WalkKind(g, s, emit);
 }
 
 }  // namespace typo::walk

@@ -130,10 +130,10 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
   const Case cases[] = {
       {{"typo"},
        "bilinmeyen tür 'typo' (türler: missing, swapped, wrong-key, doubled, extra-key, ascii, "
-       "combo, dedupe)"},
+       "ascii-part, dotless, combo, all, dedupe)"},
       {{"mising"},
        "bilinmeyen tür 'mising'; 'missing' mi demek istediniz? (türler: missing, swapped, "
-       "wrong-key, doubled, extra-key, ascii, combo, dedupe)"},
+       "wrong-key, doubled, extra-key, ascii, ascii-part, dotless, combo, all, dedupe)"},
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
       {{"missing", "-f", "xml"},
