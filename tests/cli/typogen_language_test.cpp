@@ -134,6 +134,10 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
       {{"mising"},
        "bilinmeyen tür 'mising'; 'missing' mi demek istediniz? (türler: missing, swapped, "
        "wrong-key, doubled, extra-key, ascii, ascii-part, dotless, combo, all, dedupe)"},
+      {{"missing+swapped"},
+       "'missing+swapped' iki adımlı bir tür değil; iki adımlı türler, combo'nun bir TÜR'ü "
+       "(missing, swapped, wrong-key, doubled, extra-key) ya da combo'nun kendisi için "
+       "ascii+TÜR ve dotless+TÜR, bir de dotless+ascii ve dotless+ascii-part'tır"},
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
       {{"missing", "-f", "xml"},
