@@ -228,26 +228,40 @@ inline void AsciiPart(std::string_view s, const AsciiFolding& folding, Emit emit
 inline constexpr std::string_view kCapitalDottedI = "\xC4\xB0";  // İ
 inline constexpr std::string_view kSmallDotlessI = "\xC4\xB1";   // ı
 
+// The offset of the first i or İ in `s` from `from` on, or npos. Byte by byte: in UTF-8 neither
+// i nor İ's two bytes are ever part of another character.
+inline std::size_t NextDottedI(std::string_view s, std::size_t from) {
+  for (; from < s.size(); ++from)
+    if (s[from] == 'i' || (s[from] == '\xC4' && from + 1 < s.size() && s[from + 1] == '\xB0'))
+      return from;
+  return std::string_view::npos;
+}
+
+// Appends `s` with every i as ı and every İ as I to `out`.
+inline void AppendDotless(std::string_view s, std::string& out) {
+  for (std::size_t from = 0;;) {
+    const std::size_t at = NextDottedI(s, from);
+    out.append(s.substr(from, at - from));
+    if (at == std::string_view::npos) return;
+    if (s[at] == 'i') {
+      out.append(kSmallDotlessI);
+      from = at + 1;
+    } else {
+      out.push_back('I');
+      from = at + 2;
+    }
+  }
+}
+
 // Every i typed as ı and every İ as I, as a Turkish Q board gives them to a typist used to the US
 // one, and as text typed in capitals with I for İ becomes once lower-cased: one variant, at
-// position 0 as no single character is meant, for a line that has either. Byte by byte: in UTF-8
-// neither i nor İ's two bytes are ever part of another character.
+// position 0 as no single character is meant, for a line that has either.
 template <class Emit>
 inline void Dotless(std::string_view s, Emit emit) {
   thread_local std::string out;  // kept from line to line, as in Ascii
-  if (s.find('i') == std::string_view::npos && s.find(kCapitalDottedI) == std::string_view::npos)
-    return;
+  if (NextDottedI(s, 0) == std::string_view::npos) return;
   out.clear();
-  for (std::size_t j = 0; j < s.size(); ++j) {
-    if (s[j] == 'i') {
-      out.append(kSmallDotlessI);
-    } else if (s.substr(j, 2) == kCapitalDottedI) {
-      out.push_back('I');
-      ++j;
-    } else {
-      out.push_back(s[j]);
-    }
-  }
+  AppendDotless(s, out);
   emit(std::size_t{0}, std::string_view{}, std::string_view{out});
 }
 
@@ -301,33 +315,34 @@ struct StepAfter {
 
   template <class... Pieces>
   void operator()(std::size_t position, std::string_view key, Pieces... pieces) const {
-    thread_local std::string slip, stripped;
+    thread_local std::string slip, out;
     thread_local AsciiChanges changes;
-    slip.clear();
-    (slip.append(pieces), ...);
-    const std::string_view first[] = {pieces...};
-    const bool keyAfter = kind == TypoKind::ExtraKey && CharCount(first[0]) == position;
     StepOrigin step;
-    std::string_view variant;
     if (then == TypoStep::Ascii) {
       // After a slip, all the marked letters at once: a typist who leaves marks out mostly
-      // leaves them all out.
+      // leaves them all out. The letters are read in the slip's whole variant, as ascii reads
+      // a word.
+      slip.clear();
+      (slip.append(pieces), ...);
       folding->Changes(slip, changes);
       const std::size_t n = changes.list.size();
       if (n == 0) return;
-      ApplyChanges(slip, changes.list, n, [](std::size_t k) { return k; }, stripped);
+      ApplyChanges(slip, changes.list, n, [](std::size_t k) { return k; }, out);
       step = {ModelStep::Ascii, false, n};
-      variant = stripped;
     } else {
-      if (slip.find('i') == std::string::npos && slip.find(kCapitalDottedI) == std::string::npos)
-        return;
+      if (((NextDottedI(pieces, 0) == std::string_view::npos) && ...)) return;
+      out.clear();
+      (AppendDotless(pieces, out), ...);
       step = IsTypingKind(kind) ? StepOrigin{ModelStep::Dotless}
                                 : StepOrigin{ModelStep::DotlessAscii,
                                              AsciiStep(kind, position, *marks).part, *marks};
-      Dotless(slip, [&](std::size_t, std::string_view, std::string_view v) { variant = v; });
     }
-    if constexpr (requires { emit.Step(step, keyAfter); }) emit.Step(step, keyAfter);
-    emit(position, key, variant);
+    if constexpr (requires { emit.Step(step, false); }) {
+      // The key after the letter: the slip's first piece runs to the letter's end.
+      const std::string_view first[] = {pieces...};
+      emit.Step(step, kind == TypoKind::ExtraKey && CharCount(first[0]) == position);
+    }
+    emit(position, key, std::string_view{out});
   }
 };
 
