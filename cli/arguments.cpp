@@ -119,8 +119,7 @@ void ParseKindList(std::string_view list, Options& options) {
     }
     for (const typo::KindStep kind : kinds) {
       if (std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end())
-        throw UsageError(
-            Format(_("kind '%s' given twice"), std::string(KindName(kind)).c_str()));
+        throw UsageError(Format(_("kind '%s' given twice"), std::string(KindName(kind)).c_str()));
       options.kinds.push_back(kind);
     }
     if (comma == std::string_view::npos) return;

@@ -21,7 +21,8 @@ struct KindInfo {
 constexpr std::array<KindInfo, 8> kKinds = {{
     {TypoKind::MissingLetter, "missing", N_("a letter left out")},
     {TypoKind::SwappedLetter, "swapped", N_("two neighbouring letters exchanged")},
-    {TypoKind::WrongKey, "wrong-key", N_("a letter struck on a neighbouring key (Turkish Q keyboard)")},
+    {TypoKind::WrongKey, "wrong-key",
+     N_("a letter struck on a neighbouring key (Turkish Q keyboard)")},
     {TypoKind::DoubledLetter, "doubled", N_("a letter typed twice")},
     {TypoKind::ExtraKey, "extra-key", N_("a neighbouring key struck together with the letter")},
     {TypoKind::Ascii, "ascii", N_("letters written without their marks (ç as c, İ as I)")},
@@ -29,7 +30,8 @@ constexpr std::array<KindInfo, 8> kKinds = {{
     {TypoKind::AsciiPart, "ascii-part",
      N_("the other sets of those letters without their marks: two of them,\n"
         "             then three...; none for a line of more than 10 such letters")},
-    {TypoKind::Dotless, "dotless", N_("every i typed as ı and every İ as I, at once (kıtap, ISTANBUL)")},
+    {TypoKind::Dotless, "dotless",
+     N_("every i typed as ı and every İ as I, at once (kıtap, ISTANBUL)")},
 }};
 
 struct TwoStepInfo {
@@ -107,9 +109,10 @@ std::optional<KindStep> KindByName(std::string_view name) {
 }
 
 std::vector<KindStep> KindsNamed(std::string_view name) {
-  for (const auto& [combo, then] : {std::pair{std::string_view("combo"), TypoStep::None},
-                                    std::pair{std::string_view("ascii+combo"), TypoStep::Ascii},
-                                    std::pair{std::string_view("dotless+combo"), TypoStep::Dotless}})
+  for (const auto& [combo, then] :
+       {std::pair{std::string_view("combo"), TypoStep::None},
+        std::pair{std::string_view("ascii+combo"), TypoStep::Ascii},
+        std::pair{std::string_view("dotless+combo"), TypoStep::Dotless}})
     if (name == combo) {
       std::vector<KindStep> kinds;
       for (const TypoKind kind : typo::kComboOrder) kinds.push_back({kind, then});

@@ -73,8 +73,8 @@ class RecordsOut {
       kind_ = kind;
       begun_ = true;
     }
-    next_.Put({word, o.kind, o.position, origin.substr(sizeof o), {variant},
-               {o.step, o.part, o.marks}});
+    next_.Put(
+        {word, o.kind, o.position, origin.substr(sizeof o), {variant}, {o.step, o.part, o.marks}});
   }
 
  private:

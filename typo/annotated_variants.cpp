@@ -11,8 +11,9 @@ namespace {
 class Annotator {
  public:
   Annotator(std::string_view word, KindStep kind, AnnotatedSink& out)
-      : out_(out), ascii_(kind.then == TypoStep::None && (kind.kind == TypoKind::Ascii ||
-                                                          kind.kind == TypoKind::AsciiPart)) {
+      : out_(out),
+        ascii_(kind.then == TypoStep::None &&
+               (kind.kind == TypoKind::Ascii || kind.kind == TypoKind::AsciiPart)) {
     v_.word = word;
     v_.kind = kind.kind;
     if (kind == KindStep{TypoKind::Dotless}) v_.step = {ModelStep::Dotless};

@@ -160,8 +160,8 @@ OutputSize Generator::Measure(std::string_view s) const {
       if (n < 3 || n > walk::kMostPartMarks) return {};
       std::int64_t change = 0;
       for (const AsciiChange& c : changes.list)
-        change += static_cast<std::int64_t>(c.replacement.size()) -
-                  static_cast<std::int64_t>(c.length);
+        change +=
+            static_cast<std::int64_t>(c.replacement.size()) - static_cast<std::int64_t>(c.length);
       const std::uint64_t count = (std::uint64_t{1} << n) - n - 2;
       const std::int64_t sets = (std::int64_t{1} << (n - 1)) - 2;
       return {count, static_cast<std::uint64_t>(static_cast<std::int64_t>(count * (b + 1)) +
@@ -297,7 +297,8 @@ void AsciiText(std::string_view text, const AsciiFolding& folding, VariantWriter
 }  // namespace
 
 void Generator::Generate(std::string_view text, VariantWriter& out) const {
-  if (kind == TypoKind::Ascii && then == TypoStep::None) return AsciiText(text, walk::Folding(*this), out);
+  if (kind == TypoKind::Ascii && then == TypoStep::None)
+    return AsciiText(text, walk::Folding(*this), out);
   ForEachLine(text, [&](std::string_view line) { (*this)(line, out); });
 }
 

@@ -213,7 +213,8 @@ inline void AsciiPart(std::string_view s, const AsciiFolding& folding, Emit emit
   for (std::size_t size = 2; size < n; ++size) {
     for (std::size_t k = 0; k < size; ++k) chosen[k] = k;
     for (;;) {
-      ApplyChanges(s, changes.list, size, [&](std::size_t k) { return chosen[k]; }, out);
+      ApplyChanges(
+          s, changes.list, size, [&](std::size_t k) { return chosen[k]; }, out);
       emit(std::size_t{0}, std::string_view{}, std::string_view{out});
       // The next set: the last index that can move on does, those after it follow it.
       std::size_t k = size;
@@ -327,7 +328,8 @@ struct StepAfter {
       folding->Changes(slip, changes);
       const std::size_t n = changes.list.size();
       if (n == 0) return;
-      ApplyChanges(slip, changes.list, n, [](std::size_t k) { return k; }, out);
+      ApplyChanges(
+          slip, changes.list, n, [](std::size_t k) { return k; }, out);
       step = {ModelStep::Ascii, false, n};
     } else {
       if (((NextDottedI(pieces, 0) == std::string_view::npos) && ...)) return;

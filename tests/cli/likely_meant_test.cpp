@@ -47,9 +47,13 @@ TEST_F(LikelyMeantTest, HintsWhatTheMissingFileMostLikelyWas) {
        "combo",
        false,
        kinds + "'ascii,combo,dotless+missing'\n"},
-      {{{TypoKind::Ascii}, {TypoKind::MissingLetter, Dotless}, {TypoKind::SwappedLetter, Dotless},
-        {TypoKind::WrongKey, Dotless}, {TypoKind::DoubledLetter, Dotless},
-        {TypoKind::ExtraKey, Dotless}, {TypoKind::SwappedLetter}},
+      {{{TypoKind::Ascii},
+        {TypoKind::MissingLetter, Dotless},
+        {TypoKind::SwappedLetter, Dotless},
+        {TypoKind::WrongKey, Dotless},
+        {TypoKind::DoubledLetter, Dotless},
+        {TypoKind::ExtraKey, Dotless},
+        {TypoKind::SwappedLetter}},
        {"ascii+combo"},
        "ascii+combo",
        false,
@@ -63,7 +67,11 @@ TEST_F(LikelyMeantTest, HintsWhatTheMissingFileMostLikelyWas) {
       {{{TypoKind::MissingLetter}}, {"xx-custom"}, "xx-custom", false, ""},  // had its dictionary
       // Shaped like a dictionary's name, though not installed: --drop-words then names its
       // package.
-      {{{TypoKind::MissingLetter}}, {"en_US"}, "en_US", true, dictionary + "'--drop-words=en_US'\n"},
+      {{{TypoKind::MissingLetter}},
+       {"en_US"},
+       "en_US",
+       true,
+       dictionary + "'--drop-words=en_US'\n"},
       {{{TypoKind::MissingLetter}}, {"de"}, "de", true, dictionary + "'--drop-words=de'\n"},
       {{{TypoKind::MissingLetter}}, {"zz-custom"}, "zz-custom", true, ""},
       {{{TypoKind::MissingLetter}}, {"xx-custom.dic"}, "xx-custom.dic", true, ""},  // a path
@@ -90,8 +98,8 @@ TEST_F(LikelyMeantTest, NoHintForAFileThatExists) {
 // An unknown kind: the kind of a similar name, or the kind before a file, then every kind.
 TEST_F(LikelyMeantTest, UnknownKindSaysWhatWasMeant) {
   const std::string kinds =
-      " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, ascii-part, dotless, combo, "
-      "all, dedupe)";
+      " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, ascii-part, dotless, "
+      "combo, all, dedupe)";
   const std::string first = "': the kind comes first, then the files: 'typogen KIND ";
   File("brands", "");
   struct Case {
@@ -107,7 +115,8 @@ TEST_F(LikelyMeantTest, UnknownKindSaysWhatWasMeant) {
       {"dedup", "dedup", "unknown kind 'dedup'; did you mean 'dedupe'?" + kinds},
       {"asci", "missing,asci", "unknown kind 'asci'; did you mean 'ascii'?" + kinds},
       {"dotles", "dotles", "unknown kind 'dotles'; did you mean 'dotless'?" + kinds},
-      {"ascii-parts", "ascii-parts", "unknown kind 'ascii-parts'; did you mean 'ascii-part'?" + kinds},
+      {"ascii-parts", "ascii-parts",
+       "unknown kind 'ascii-parts'; did you mean 'ascii-part'?" + kinds},
       {"Dotless+Wrong_Key", "Dotless+Wrong_Key",
        "unknown kind 'Dotless+Wrong_Key'; did you mean 'dotless+wrong-key'?" + kinds},
       {"dotless+combi", "dotless+combi",

@@ -14,11 +14,13 @@ namespace {
 
 // The kinds of all, in its order.
 const std::vector<std::string> kAll = {
-    "missing",         "swapped",           "wrong-key",       "doubled",
-    "extra-key",       "ascii",             "ascii-part",      "dotless",
-    "ascii+missing",   "ascii+swapped",     "ascii+wrong-key", "ascii+doubled",
-    "ascii+extra-key", "dotless+missing",   "dotless+swapped", "dotless+wrong-key",
-    "dotless+doubled", "dotless+extra-key", "dotless+ascii",   "dotless+ascii-part"};
+    "missing",           "swapped",           "wrong-key",
+    "doubled",           "extra-key",         "ascii",
+    "ascii-part",        "dotless",           "ascii+missing",
+    "ascii+swapped",     "ascii+wrong-key",   "ascii+doubled",
+    "ascii+extra-key",   "dotless+missing",   "dotless+swapped",
+    "dotless+wrong-key", "dotless+doubled",   "dotless+extra-key",
+    "dotless+ascii",     "dotless+ascii-part"};
 
 // Words that every kind has variants of, capitals and a field that needs quotes among them.
 const std::string kWords = "çiçeğüi\nİĞNE,iğne\nkitap\n";
@@ -105,8 +107,8 @@ TEST_F(TypogenKindsFiles, RecordsKeepTheirKindThroughTheSortAndTheFilter) {
   for (const std::string format : {"csv", "jsonl"}) {
     const std::vector<std::string> made = Lines(Out({"all", "-f", format}));
     const std::set<std::string> records(made.begin(), made.end());
-    for (const Args& extra : {Args{"-u"}, Args{"--drop-words=" + dic},
-                              Args{"-u", "--drop-words=" + dic}}) {
+    for (const Args& extra :
+         {Args{"-u"}, Args{"--drop-words=" + dic}, Args{"-u", "--drop-words=" + dic}}) {
       Args args = {"all", "-f", format};
       args.insert(args.end(), extra.begin(), extra.end());
       const std::vector<std::string> kept = Lines(Out(args));

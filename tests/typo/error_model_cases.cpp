@@ -87,7 +87,6 @@ bool HasI(const std::string& s) {
   return s.find('i') != std::string::npos || s.find("İ") != std::string::npos;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,9 +184,10 @@ int main(int argc, char** argv) {
         for (const auto& [then, step] : {std::pair{typo::TypoStep::Ascii, "ascii+"},
                                          std::pair{typo::TypoStep::Dotless, "dotless+"}})
           twoSteps.push_back({{kind, &dic}, then, step + std::string(KindName(kind))});
-    twoSteps.push_back({{typo::TypoKind::Ascii, nullptr, &folding}, typo::TypoStep::Dotless,
-                        "dotless+ascii"});
-    twoSteps.push_back({{typo::TypoKind::AsciiPart, nullptr, &folding}, typo::TypoStep::Dotless,
+    twoSteps.push_back(
+        {{typo::TypoKind::Ascii, nullptr, &folding}, typo::TypoStep::Dotless, "dotless+ascii"});
+    twoSteps.push_back({{typo::TypoKind::AsciiPart, nullptr, &folding},
+                        typo::TypoStep::Dotless,
                         "dotless+ascii-part"});
     for (const TwoStep& t : twoSteps) {
       std::vector<std::pair<std::string, std::string>> made;  // slip, its variant after the step

@@ -160,10 +160,12 @@ TEST(AsciiPartTypos, WriteTheOtherSetsOfMarkedLettersWithoutTheirMarks) {
 // Generator::Measure of the kinds besides combo's, and of every two-step kind, is what they
 // write; their plain lines are their records' variants.
 TEST(Generators, MeasureOfTheOtherKindsIsWhatTheyWrite) {
-  const std::string lines[] = {"",          "a",         "kitap",  "çiş ÇİŞ",      "İiıI",
-                               "çöğüşiÇ",   "straße",    "STRAßE", "c\u0327ö\u0308ğ", "a😀ç",
+  const std::string lines[] = {"",          "a",          "kitap",      "çiş ÇİŞ",         "İiıI",
+                               "çöğüşiÇ",   "straße",     "STRAßE",     "c\u0327ö\u0308ğ", "a😀ç",
                                "\xff\xc3ç", "a\xe2\x82i", "ğğğğğğğğğğ", "ğğğğğğğğğğğ"};
-  std::vector<KindStep> kinds = {{TypoKind::Ascii}, {TypoKind::AsciiPart}, {TypoKind::Dotless},
+  std::vector<KindStep> kinds = {{TypoKind::Ascii},
+                                 {TypoKind::AsciiPart},
+                                 {TypoKind::Dotless},
                                  {TypoKind::Ascii, TypoStep::Dotless},
                                  {TypoKind::AsciiPart, TypoStep::Dotless}};
   for (const TypoKind kind : kComboOrder)

@@ -45,8 +45,8 @@ struct Collect : AnnotatedSink {
   std::vector<KindStep> kindOf;
   void BeginWord(std::string_view, KindStep kind) override { begun.push_back(kind); }
   void Put(const AnnotatedVariant& v) override {
-    records.push_back({v.Variant(), v.position, std::string(v.key), v.step.step, v.step.part,
-                       v.step.marks});
+    records.push_back(
+        {v.Variant(), v.position, std::string(v.key), v.step.step, v.step.part, v.step.marks});
     keyAfter.push_back(v.keyAfter);
     kindOf.push_back(KindOf(v));
   }
@@ -73,39 +73,50 @@ TEST(TwoStepKinds, ApplyTheStepToEachVariantOfTheKind) {
       // After a slip every marked letter loses its marks at once; the count is the slip's.
       {{MissingLetter, TypoStep::Ascii},
        "çiçek",
-       {{"icek", 1, "", kAscii, false, 1}, {"ccek", 2, "", kAscii, false, 2},
-        {"ciek", 3, "", kAscii, false, 1}, {"cick", 4, "", kAscii, false, 2},
+       {{"icek", 1, "", kAscii, false, 1},
+        {"ccek", 2, "", kAscii, false, 2},
+        {"ciek", 3, "", kAscii, false, 1},
+        {"cick", 4, "", kAscii, false, 2},
         {"cice", 5, "", kAscii, false, 2}}},
       // Variants without a marked letter give none: ç's neighbours ö . l ş .
-      {{WrongKey, TypoStep::Ascii}, "ç", {{"o", 1, "ö", kAscii, false, 1},
-                                          {"s", 1, "ş", kAscii, false, 1}}},
+      {{WrongKey, TypoStep::Ascii},
+       "ç",
+       {{"o", 1, "ö", kAscii, false, 1}, {"s", 1, "ş", kAscii, false, 1}}},
       {{MissingLetter, TypoStep::Ascii}, "kitap", {}},
       {{MissingLetter, TypoStep::Dotless},
        "kitap",
-       {{"ıtap", 1, "", kDotless, false, 0}, {"kıap", 3, "", kDotless, false, 0},
-        {"kıtp", 4, "", kDotless, false, 0}, {"kıta", 5, "", kDotless, false, 0}}},
+       {{"ıtap", 1, "", kDotless, false, 0},
+        {"kıap", 3, "", kDotless, false, 0},
+        {"kıtp", 4, "", kDotless, false, 0},
+        {"kıta", 5, "", kDotless, false, 0}}},
       // Capitals: İ as I; outside the BMP one character.
-      {{SwappedLetter, TypoStep::Dotless}, "İs😀", {{"sI😀", 1, "", kDotless, false, 0},
-                                                 {"I😀s", 2, "", kDotless, false, 0}}},
+      {{SwappedLetter, TypoStep::Dotless},
+       "İs😀",
+       {{"sI😀", 1, "", kDotless, false, 0}, {"I😀s", 2, "", kDotless, false, 0}}},
       // After ascii, the ascii record's position, part and marks stay.
       {{Ascii, TypoStep::Dotless},
        "çiçek",
-       {{"cıçek", 1, "", kBoth, true, 2}, {"çıcek", 3, "", kBoth, true, 2},
+       {{"cıçek", 1, "", kBoth, true, 2},
+        {"çıcek", 3, "", kBoth, true, 2},
         {"cıcek", 0, "", kBoth, false, 2}}},
       // İ written I leaves no i to write ı for.
       {{Ascii, TypoStep::Dotless}, "İstanbul", {}},
       // ı written i has its dot back, which dotless takes away again.
-      {{Ascii, TypoStep::Dotless}, "ılık", {{"ılık", 1, "", kBoth, true, 2},
-                                            {"ılık", 3, "", kBoth, true, 2},
-                                            {"ılık", 0, "", kBoth, false, 2}}},
+      {{Ascii, TypoStep::Dotless},
+       "ılık",
+       {{"ılık", 1, "", kBoth, true, 2},
+        {"ılık", 3, "", kBoth, true, 2},
+        {"ılık", 0, "", kBoth, false, 2}}},
       {{AsciiPart, TypoStep::Dotless},
        "çiğö",
-       {{"cıgö", 0, "", kBoth, true, 3}, {"cığo", 0, "", kBoth, true, 3},
+       {{"cıgö", 0, "", kBoth, true, 3},
+        {"cığo", 0, "", kBoth, true, 3},
         {"çıgo", 0, "", kBoth, true, 3}}},
       // A decomposed letter is one letter; a slip may fall on its mark, as it is a character.
       {{DoubledLetter, TypoStep::Ascii},
        "c\u0327i",
-       {{"cci", 1, "", kAscii, false, 1}, {"ci", 2, "", kAscii, false, 1},
+       {{"cci", 1, "", kAscii, false, 1},
+        {"ci", 2, "", kAscii, false, 1},
         {"cii", 3, "", kAscii, false, 1}}},
   };
   for (const Case& c : cases) {
@@ -154,8 +165,8 @@ TEST(TwoStepKinds, SayWhereAnExtraKeyCame) {
     const Record& r = steps.records[i];
     const std::string slip = slips.records[i].variant;
     const SlipOrigin origin{TypoKind::ExtraKey, r.position, r.key, slip};
-    AnnotatedVariant v{"ki", TypoKind::ExtraKey, r.position, r.key, {r.variant},
-                       {kDotless}, steps.keyAfter[i]};
+    AnnotatedVariant v{"ki",        TypoKind::ExtraKey, r.position,       r.key,
+                       {r.variant}, {kDotless},         steps.keyAfter[i]};
     EXPECT_DOUBLE_EQ(model.Logit(w, v), model.Logit(w, &origin, {kDotless})) << r.variant;
   }
 }
@@ -175,9 +186,8 @@ TEST(TwoStepKinds, OnlyThoseTheModelScoresRun) {
                             KindStep{TypoKind::WrongKey, TypoStep::Ascii}})
     EXPECT_TRUE(IsRunnable(k));
   // ascii after a slip needs the rules.
-  EXPECT_THROW(
-      Variants(Generator{TypoKind::MissingLetter, nullptr, nullptr, TypoStep::Ascii}, "ç"),
-      std::invalid_argument);
+  EXPECT_THROW(Variants(Generator{TypoKind::MissingLetter, nullptr, nullptr, TypoStep::Ascii}, "ç"),
+               std::invalid_argument);
 }
 
 // ascii-part's records have the ascii step in part, with the word's count of marked letters.
