@@ -100,7 +100,7 @@ void BM_Annotated(benchmark::State& state, Scoring score) {
     Scoring score = Scoring::None;
     double sum = 0;
     std::uint64_t count = 0;
-    void BeginWord(std::string_view w, typo::TypoKind) override {
+    void BeginWord(std::string_view w, typo::KindStep) override {
       if (score != Scoring::None) model.Prepare(w, word);
     }
     void Put(const typo::AnnotatedVariant& v) override {

@@ -82,29 +82,46 @@ std::string LongName(int value) {
   throw UsageError(Format(_("invalid option -- '%c'"), opt));
 }
 
-// "combo", "dedupe", or kinds joined by commas, each at most once.
+// "dedupe", "all", or kinds joined by commas, each at most once: a kind, a two-step kind, or
+// combo, ascii+combo or dotless+combo standing for their five.
 void ParseKindList(std::string_view list, Options& options) {
-  if (list == "combo") {
-    options.kinds.assign(std::begin(typo::kComboOrder), std::end(typo::kComboOrder));
-    return;
-  }
   if (list == "dedupe") {
     options.action = Options::Action::Dedupe;
+    return;
+  }
+  if (list == "all") {
+    options.kinds.assign(AllKinds().begin(), AllKinds().end());
     return;
   }
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
     const std::string_view name = list.substr(start, comma - start);
     if (name.empty()) throw UsageError(Format(_("empty kind in '%s'"), std::string(list).c_str()));
-    if (name == "combo" || name == "dedupe")
+    if (name == "all" || name == "dedupe")
       throw UsageError(
           Format(_("'%s' cannot be combined with other kinds"), std::string(name).c_str()));
-    const auto kind = KindByName(name);
-    if (!kind) throw UsageError(UnknownKindMessage(name, list));
-    for (const typo::TypoKind k : options.kinds)
-      if (k == *kind)
-        throw UsageError(Format(_("kind '%s' given twice"), std::string(name).c_str()));
-    options.kinds.push_back(*kind);
+    const std::vector<typo::KindStep> kinds = KindsNamed(name);
+    if (kinds.empty()) {
+      // Two names the user knows, joined as no two-step kind is: say which there are, as the
+      // error model scores only those.
+      const std::size_t plus = name.find('+');
+      const auto known = [](std::string_view part) {
+        return !KindsNamed(part).empty() || part == "all";
+      };
+      if (plus != std::string_view::npos && known(name.substr(0, plus)) &&
+          known(name.substr(plus + 1)))
+        throw UsageError(Format(_("'%s' is not a two-step kind; they are ascii+KIND and "
+                                  "dotless+KIND for a KIND of combo (missing, swapped, wrong-key, "
+                                  "doubled, extra-key) or combo itself, dotless+ascii and "
+                                  "dotless+ascii-part"),
+                                std::string(name).c_str()));
+      throw UsageError(UnknownKindMessage(name, list));
+    }
+    for (const typo::KindStep kind : kinds) {
+      if (std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end())
+        throw UsageError(Format(_("kind '%s' given twice"), std::string(KindName(kind)).c_str()));
+      options.kinds.push_back(kind);
+    }
     if (comma == std::string_view::npos) return;
     start = comma + 1;
   }
@@ -218,11 +235,9 @@ Options ParseArguments(const std::vector<std::string>& args) {
                                       std::pair{options.lettersOnly, "--letters-only"}})
       if (given) throw UsageError(Format(_("option '%s' applies to typos, not to dedupe"), name));
   // An option that no kind given reads is a mistake: say so rather than ignore it.
-  const auto has = [&](typo::TypoKind kind) {
-    return std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end();
-  };
-  if (options.asciiRules && !has(typo::TypoKind::Ascii))
-    throw UsageError(_("option '--ascii' applies to the ascii kind only"));
+  if (options.asciiRules &&
+      std::none_of(options.kinds.begin(), options.kinds.end(), typo::WritesWithoutMarks))
+    throw UsageError(_("option '--ascii' applies to the ascii kinds only"));
   // dedupe's lines are not typos: they have no word, kind or position to write.
   if (options.action == Options::Action::Dedupe && options.format != OutputFormat::Lines)
     throw UsageError(Format(_("dedupe writes lines only, not %s"),

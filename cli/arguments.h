@@ -16,7 +16,7 @@ namespace typogen {
 struct Options {
   enum class Action { Generate, Dedupe, Help, Version, ListKeyboards };
   Action action = Action::Generate;
-  std::vector<typo::TypoKind> kinds;              // Generate: the stages, in the order given
+  std::vector<typo::KindStep> kinds;              // Generate: the stages, in the order given
   bool removeDuplicates = false;                  // -u; Dedupe always does
   std::vector<std::string> files;                 // in order; none means standard input
   OutputFormat format = OutputFormat::Lines;      // -f: kinds only; dedupe writes lines

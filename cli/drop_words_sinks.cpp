@@ -23,7 +23,8 @@ void DropWordsSink::Write(std::string_view block, std::uint64_t /*lines*/) {
 void DropWordsRecordSink::Put(const typo::AnnotatedVariant& v) {
   const std::size_t offset = text_.size();
   v.AppendVariant(text_);
-  held_.push_back({offset, text_.size() - offset, v.word, v.kind, v.position, v.key, v.step});
+  held_.push_back(
+      {offset, text_.size() - offset, v.word, v.kind, v.position, v.key, v.step, v.keyAfter});
   if (text_.size() >= typo::VariantWriter::kDefaultBlock) Flush();
 }
 
@@ -35,14 +36,15 @@ void DropWordsRecordSink::Flush() {
   for (std::size_t i = 0; i < held_.size(); ++i) {
     if (!keep_[i]) continue;
     const Held& h = held_[i];
+    const typo::KindStep kind = typo::KindOf(h.kind, h.step.step);
     if (!begun_ || h.word.data() != lastWord_.data() || h.word.size() != lastWord_.size() ||
-        h.kind != lastKind_) {
-      next_.BeginWord(h.word, h.kind);
+        kind != lastKind_) {
+      next_.BeginWord(h.word, kind);
       lastWord_ = h.word;
-      lastKind_ = h.kind;
+      lastKind_ = kind;
       begun_ = true;
     }
-    next_.Put({h.word, h.kind, h.position, h.key, {variants_[i]}, h.step});
+    next_.Put({h.word, h.kind, h.position, h.key, {variants_[i]}, h.step, h.keyAfter});
   }
   held_.clear();
   text_.clear();

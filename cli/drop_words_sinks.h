@@ -46,6 +46,7 @@ class DropWordsRecordSink : public typo::AnnotatedSink {
     std::size_t position;
     std::string_view key;  // into the neighbour table
     typo::StepOrigin step;
+    bool keyAfter;
   };
   DropWords& filter_;
   typo::AnnotatedSink& next_;
@@ -54,7 +55,7 @@ class DropWordsRecordSink : public typo::AnnotatedSink {
   std::vector<std::string_view> variants_;
   std::vector<std::uint8_t> keep_;
   std::string_view lastWord_;  // the word and kind next_ was last told of
-  typo::TypoKind lastKind_{};
+  typo::KindStep lastKind_{};
   bool begun_ = false;
 };
 

@@ -2,12 +2,12 @@
 
 namespace typogen {
 
-using typo::TypoKind;
+using typo::KindStep;
 
 const typo::OutputSize& Variants::Size() const {
   if (!size_) {
     size_.emplace();
-    for (const TypoKind kind : kinds_) *size_ += data_.For(kind).MeasureText(text_);
+    for (const KindStep kind : kinds_) *size_ += data_.For(kind).MeasureText(text_);
   }
   return *size_;
 }
@@ -15,12 +15,12 @@ const typo::OutputSize& Variants::Size() const {
 void Variants::Lines(typo::BlockSink& out) const {
   // Streams: only one block of output is in memory at a time.
   typo::VariantWriter writer(out);
-  for (const TypoKind kind : kinds_) data_.For(kind).Generate(text_, writer);
+  for (const KindStep kind : kinds_) data_.For(kind).Generate(text_, writer);
   writer.Flush();
 }
 
 void Variants::Records(typo::AnnotatedSink& out) const {
-  for (const TypoKind kind : kinds_) typo::GenerateAnnotatedText(data_.For(kind), text_, out);
+  for (const KindStep kind : kinds_) typo::GenerateAnnotatedText(data_.For(kind), text_, out);
 }
 
 }  // namespace typogen

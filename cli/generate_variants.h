@@ -21,14 +21,14 @@ struct KindData {
   const typo::NeighbourTable& dic;
   const typo::AsciiFolding* ascii = nullptr;
 
-  typo::Generator For(typo::TypoKind kind) const { return {kind, &dic, ascii}; }
+  typo::Generator For(typo::KindStep kind) const { return {kind.kind, &dic, ascii, kind.then}; }
 };
 
 // Every variant of `kinds` over `text` (LF-terminated lines), kind after kind. The kinds, data
 // and text must outlive it.
 class Variants {
  public:
-  Variants(std::span<const typo::TypoKind> kinds, const KindData& data, std::string_view text)
+  Variants(std::span<const typo::KindStep> kinds, const KindData& data, std::string_view text)
       : kinds_(kinds), data_(data), text_(text) {}
 
   // The size of them all, for the stages that set memory aside or refuse what would not fit:
@@ -40,7 +40,7 @@ class Variants {
   void Records(typo::AnnotatedSink& out) const;
 
  private:
-  std::span<const typo::TypoKind> kinds_;
+  std::span<const typo::KindStep> kinds_;
   KindData data_;
   std::string_view text_;
   mutable std::optional<typo::OutputSize> size_;

@@ -100,10 +100,7 @@ bool HasCapitals(std::string_view text) {
 
 void WarnOfCapitals(const Options& options, std::string_view text, std::string& err) {
   if (options.keyboard && *options.keyboard != typo::kBuiltinKeyboard) return;
-  const auto has = [&](typo::TypoKind kind) {
-    return std::find(options.kinds.begin(), options.kinds.end(), kind) != options.kinds.end();
-  };
-  if (!has(typo::TypoKind::WrongKey) && !has(typo::TypoKind::ExtraKey)) return;
+  if (std::none_of(options.kinds.begin(), options.kinds.end(), typo::StrikesKeys)) return;
   if (HasCapitals(text))
     err += "typogen: " +
            std::string(_("the builtin keyboard has no capitals, so wrong-key and extra-key leave "

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -9,12 +10,24 @@
 
 namespace typogen {
 
-// "missing", "swapped", "wrong-key", "doubled", "extra-key", "ascii".
+// "missing", "swapped", "wrong-key", "doubled", "extra-key", "ascii", "ascii-part", "dotless".
 std::string_view KindName(typo::TypoKind kind);
-// Every kind's name, in the order above.
+// A kind's name, or a two-step kind's "A+B": "ascii+missing", "dotless+ascii-part".
+std::string_view KindName(typo::KindStep kind);
+// Every kind's name, in the order above (no two-step kinds).
 std::vector<std::string_view> KindNames();
-// The kind called `name`, if any.
-std::optional<typo::TypoKind> KindByName(std::string_view name);
+// Every two-step kind's name, in the order of AllKinds.
+std::vector<std::string_view> TwoStepNames();
+// The kind, or two-step kind, called `name`, if any.
+std::optional<typo::KindStep> KindByName(std::string_view name);
+// The kinds a name of several stands for: "combo" (the window's five, in its order),
+// "ascii+combo" and "dotless+combo" (the two-step kinds of those five); or of `name` alone. Empty
+// for a name of none.
+std::vector<typo::KindStep> KindsNamed(std::string_view name);
+// "all": every kind and two-step kind the error model scores, in the order its figures list
+// them: combo's five, ascii, ascii-part, dotless, ascii+combo, dotless+combo, dotless+ascii,
+// dotless+ascii-part.
+std::span<const typo::KindStep> AllKinds();
 // What a kind of typo is, for --help, in the user's language.
 std::string_view KindHelp(typo::TypoKind kind);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -18,27 +19,47 @@ bool Exists(std::string_view name) {
   return std::filesystem::exists(std::filesystem::path(name), error) || error;
 }
 
+// The names of `kinds` joined by commas, the five of combo (or of ascii+combo, dotless+combo)
+// written so when they come together in its order.
+std::string JoinedNames(std::span<const typo::KindStep> kinds) {
+  static constexpr std::size_t kCombo = std::size(typo::kComboOrder);
+  std::string joined;
+  for (std::size_t i = 0; i < kinds.size();) {
+    if (!joined.empty()) joined += ',';
+    const typo::TypoStep then = kinds[i].then;
+    bool combo = kinds.size() - i >= kCombo;
+    for (std::size_t k = 0; combo && k < kCombo; ++k)
+      combo = kinds[i + k] == typo::KindStep{typo::kComboOrder[k], then};
+    if (combo) {
+      joined += then == typo::TypoStep::None    ? "combo"
+                : then == typo::TypoStep::Ascii ? "ascii+combo"
+                                                : "dotless+combo";
+      i += kCombo;
+    } else {
+      joined += KindName(kinds[i++]);
+    }
+  }
+  return joined;
+}
+
 // The kinds given, then every kind named as a file, once each, joined by commas; empty when
 // `missing` is no further kind.
-std::string JoinedKinds(std::span<const typo::TypoKind> kinds, std::span<const std::string> files,
+std::string JoinedKinds(std::span<const typo::KindStep> kinds, std::span<const std::string> files,
                         std::string_view missing) {
-  const auto isGiven = [&](typo::TypoKind k) {
-    return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+  const auto among = [](std::span<const typo::KindStep> these,
+                        const std::vector<typo::KindStep>& named) {
+    return std::any_of(named.begin(), named.end(), [&](const typo::KindStep& k) {
+      return std::find(these.begin(), these.end(), k) != these.end();
+    });
   };
-  const auto kind = KindByName(missing);
-  if (!kind || kinds.empty() || isGiven(*kind)) return {};
-  std::string joined;
-  for (const typo::TypoKind k : kinds) {
-    if (!joined.empty()) joined += ',';
-    joined += KindName(k);
-  }
-  std::vector<typo::TypoKind> added;
+  const std::vector<typo::KindStep> named = KindsNamed(missing);
+  if (named.empty() || kinds.empty() || among(kinds, named)) return {};
+  std::string joined = JoinedNames(kinds);
+  std::vector<typo::KindStep> added;
   for (const std::string& file : files) {
-    const auto k = KindByName(file);
-    if (!k || isGiven(*k) || std::find(added.begin(), added.end(), *k) != added.end() ||
-        Exists(file))
-      continue;
-    added.push_back(*k);
+    const std::vector<typo::KindStep> k = KindsNamed(file);
+    if (k.empty() || among(kinds, k) || among(added, k) || Exists(file)) continue;
+    added.insert(added.end(), k.begin(), k.end());
     joined += "," + file;
   }
   return joined;
@@ -72,7 +93,7 @@ bool NamesDictionary(std::string_view name, const char* dicpath) {
 
 }  // namespace
 
-std::string MissingFileHints(std::span<const typo::TypoKind> kinds,
+std::string MissingFileHints(std::span<const typo::KindStep> kinds,
                              std::span<const std::string> files, std::string_view missing,
                              bool bareDropWords, const char* dicpath) {
   if (Exists(missing)) return {};  // there, but unreadable: no slip of the command line
@@ -164,9 +185,15 @@ bool NamesFile(std::string_view arg) {
 
 std::string UnknownKindMessage(std::string_view name, std::string_view list) {
   std::vector<std::string_view> names = KindNames();
-  names.insert(names.end(), {"combo", "dedupe"});
+  names.insert(names.end(), {"combo", "all", "dedupe"});
   std::string all;
   for (const std::string_view n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+  // The two-step kinds are not listed, but a name joined by "+" meant one of them; one without
+  // did not ("ascii+typo" meant no ascii).
+  if (name.find('+') != std::string_view::npos) {
+    names = TwoStepNames();
+    names.insert(names.end(), {"ascii+combo", "dotless+combo"});
+  }
   const std::string unknown(name);
   if (name == list && NamesFile(name))
     return Format(_("unknown kind '%s': the kind comes first, then the files: 'typogen KIND %s' "

@@ -16,7 +16,7 @@ namespace typogen {
 // nothing. `kinds`: the kinds given; `files`: every file named, in order; `bareDropWords`:
 // whether --drop-words was given without "=" and a dictionary. `dicpath`: the DICPATH variable
 // (null for none), for telling whether `missing` names a dictionary.
-std::string MissingFileHints(std::span<const typo::TypoKind> kinds,
+std::string MissingFileHints(std::span<const typo::KindStep> kinds,
                              std::span<const std::string> files, std::string_view missing,
                              bool bareDropWords, const char* dicpath);
 

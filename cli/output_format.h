@@ -41,7 +41,7 @@ class RecordWriter final : public RecordSink {
   explicit RecordWriter(typo::BlockSink& sink) : buf_(sink) {
     if (!Format::kHeader.empty()) buf_.Append(Format::kHeader);
   }
-  void BeginWord(std::string_view word, typo::TypoKind kind) override {
+  void BeginWord(std::string_view word, typo::KindStep kind) override {
     format_.BeginWord(word, kind);
   }
   void Put(const typo::AnnotatedVariant& v) override {

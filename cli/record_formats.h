@@ -139,20 +139,10 @@ inline char* PutNumber(char* p, std::size_t n) {
 }
 
 // Whether every character of a variant of `kind` is the word's or the key's. ascii writes
-// characters of its own (ʺ as ", ß as ss), which the word did not hold.
-constexpr bool TakesOnlyWordAndKey(typo::TypoKind kind) {
-  switch (kind) {
-    case typo::TypoKind::MissingLetter:
-    case typo::TypoKind::SwappedLetter:
-    case typo::TypoKind::WrongKey:
-    case typo::TypoKind::DoubledLetter:
-    case typo::TypoKind::ExtraKey:
-      return true;
-    case typo::TypoKind::Ascii:
-    case typo::TypoKind::Dotless:  // writes ı and I for i and İ
-      return false;
-  }
-  return false;
+// characters of its own (ʺ as ", ß as ss), which the word did not hold, and dotless ı and I for
+// i and İ; so do the two-step kinds.
+constexpr bool TakesOnlyWordAndKey(typo::KindStep kind) {
+  return kind.then == typo::TypoStep::None && typo::IsTypingKind(kind.kind);
 }
 
 // Whether no piece of `v` holds a character that `needs` escaping.
@@ -192,7 +182,7 @@ class CsvFormat : public RecordFormat {
                        : "\xEF\xBB\xBFvariant;word;kind;position;key\r\n";
   static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
   // Written in place rather than appended piece by piece: sorted records begin a word each.
-  void BeginWord(std::string_view word, typo::TypoKind kind) {
+  void BeginWord(std::string_view word, typo::KindStep kind) {
     wordPlain_ = !CsvNeedsQuotes(word, Separator);
     onlyWordAndKey_ = TakesOnlyWordAndKey(kind);
     const std::string_view name = KindName(kind);
@@ -238,7 +228,7 @@ class JsonlFormat : public RecordFormat {
  public:
   static constexpr std::string_view kHeader = "";
   static constexpr std::size_t kFieldBytes = 80;
-  void BeginWord(std::string_view word, typo::TypoKind kind) {
+  void BeginWord(std::string_view word, typo::KindStep kind) {
     wordPlain_ = !JsonNeedsEscapes(word);
     onlyWordAndKey_ = TakesOnlyWordAndKey(kind);
     const std::string_view name = KindName(kind);

@@ -1,5 +1,6 @@
 #include "cli/sorted_output.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -20,11 +21,16 @@ ScopedSortThreads::~ScopedSortThreads() {
 
 namespace {
 
-// Where a variant comes from, as a run holds it beside the variant: its kind, position and word,
-// then its key. The word is an input line, which outlives the sort and its runs (files of this
-// process alone): it is held as where it is, not copied.
+// Where a variant comes from, as a run holds it beside the variant: its kind and step, position
+// and word, then its key. The step says a two-step kind's name; it fits where the kind leaves
+// room, its count of marked letters held up to 65,535 (the model tells 1, 2, 3 and more apart).
+// The word is an input line, which outlives the sort and its runs (files of this process alone):
+// it is held as where it is, not copied.
 struct Origin {
   typo::TypoKind kind;
+  typo::ModelStep step;
+  bool part;
+  std::uint16_t marks;
   std::size_t position;
   const char* word;
   std::size_t wordSize;
@@ -41,6 +47,9 @@ void AppendOrigin(std::string& out, const typo::AnnotatedVariant& v) {
   Origin origin;
   std::memset(&origin, 0, sizeof origin);  // no stray bytes in the runs' files
   origin.kind = v.kind;
+  origin.step = v.step.step;
+  origin.part = v.step.part;
+  origin.marks = static_cast<std::uint16_t>(std::min<std::size_t>(v.step.marks, 0xFFFF));
   origin.position = v.position;
   origin.word = v.word.data();
   origin.wordSize = v.word.size();
@@ -57,20 +66,21 @@ class RecordsOut {
     Origin o;
     std::memcpy(&o, origin.data(), sizeof o);
     const std::string_view word(o.word, o.wordSize);
-    if (!begun_ || word.data() != word_.data() || word.size() != word_.size() || o.kind != kind_) {
-      next_.BeginWord(word, o.kind);
+    const typo::KindStep kind = typo::KindOf(o.kind, o.step);
+    if (!begun_ || word.data() != word_.data() || word.size() != word_.size() || kind != kind_) {
+      next_.BeginWord(word, kind);
       word_ = word;
-      kind_ = o.kind;
+      kind_ = kind;
       begun_ = true;
     }
-    // The step is what scoring reads, before the sort: it is not kept.
-    next_.Put({word, o.kind, o.position, origin.substr(sizeof o), {variant}, {}});
+    next_.Put(
+        {word, o.kind, o.position, origin.substr(sizeof o), {variant}, {o.step, o.part, o.marks}});
   }
 
  private:
   typo::AnnotatedSink& next_;
   std::string_view word_;
-  typo::TypoKind kind_{};
+  typo::KindStep kind_{};
   bool begun_ = false;
 };
 

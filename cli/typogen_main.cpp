@@ -158,8 +158,7 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   if (const int rc = LoadKeyboard(options, dic, err); rc != kExitOk) return rc;
   if (options.removeDuplicates) CheckTemporaryDirectory(options);
   std::optional<typo::AsciiFolding> ascii;
-  if (std::find(options.kinds.begin(), options.kinds.end(), typo::TypoKind::Ascii) !=
-      options.kinds.end())
+  if (std::any_of(options.kinds.begin(), options.kinds.end(), typo::WritesWithoutMarks))
     ascii.emplace(options.asciiRules.value_or(typo::AsciiRules::Latin));
 
   // Read.

@@ -26,18 +26,29 @@ std::string Usage() {
       _("Writes the likely misspellings of each input line, one variant per line: the text\n"
         "the Brisvane Typo Generator's output box holds after the same buttons.\n");
   s += "\n";
-  s += _("Kinds, written in the order given:\n");
+  // TRANSLATORS: combo,ascii,dotless is typed by the user and stays as it is.
+  s += _("Kinds, written in the order given (combo,ascii,dotless), each once:\n");
   for (const TypoKind kind : typo::kComboOrder) {
     std::string name(KindName(kind));
     name.resize(11, ' ');
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
   s += _("  combo      all five kinds, in the order above\n");
-  {
-    std::string name(KindName(TypoKind::Ascii));
+  for (const TypoKind kind : {TypoKind::Ascii, TypoKind::AsciiPart, TypoKind::Dotless}) {
+    std::string name(KindName(kind));
     name.resize(11, ' ');
-    s += "  " + name + std::string(KindHelp(TypoKind::Ascii)) + "\n";
+    s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
+  // TRANSLATORS: A, B and KIND stand for kinds and may be translated; the kinds' names stay as
+  // they are.
+  s +=
+      _("  A+B        a two-step kind: A on each variant of B, A being ascii (after a slip,\n"
+        "             every letter without its marks at once) or dotless; ascii+KIND and\n"
+        "             dotless+KIND for a KIND of combo or combo itself (its five), and\n"
+        "             dotless+ascii, dotless+ascii-part; records keep B's position and key\n"
+        "             and have the kind A+B (ascii+missing)\n"
+        "  all        every kind and two-step kind: combo, ascii, ascii-part, dotless,\n"
+        "             ascii+combo, dotless+combo, dotless+ascii, dotless+ascii-part\n");
   s +=
       _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
         "             that differ only in case\n");
@@ -63,7 +74,8 @@ std::string Usage() {
         "                                       field a text cell kept exactly (to a file of\n"
         "                                       -o, or to an output that is no terminal)\n"
         "                           position: the character (from 1) where the error is made,\n"
-        "                           empty for ascii's variant with every letter changed;\n"
+        "                           empty where no one character is (ascii's variant with\n"
+        "                           every letter changed, ascii-part, dotless);\n"
         "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
   s +=
       _("  -o, --output=FILE        write to FILE, not to standard output; it is created (or\n"
@@ -81,8 +93,8 @@ std::string Usage() {
       _("      --letters-only       for a letter, wrong-key and extra-key strike only keys that\n"
         "                           type letters: no digit or sign in its place or beside it\n");
   s +=
-      _("      --ascii=RULES        how ascii writes letters: latin (ä as a; the default) or\n"
-        "                           de (ä as ae, ö as oe, ü as ue, ß as ss)\n");
+      _("      --ascii=RULES        how the ascii kinds write letters: latin (ä as a; the\n"
+        "                           default) or de (ä as ae, ö as oe, ü as ue, ß as ss)\n");
   s +=
       // xgettext:no-c-format
       // TRANSLATORS: the suffixes b, K, M, G, T, P, E and % are typed by the user and stay as

@@ -29,7 +29,7 @@ class XlsxFields {
   static constexpr std::string_view kHeader = "";
   static constexpr std::size_t kFieldBytes = 40;  // about, in a record besides variant and word
 
-  void BeginWord(std::string_view word, typo::TypoKind kind) {
+  void BeginWord(std::string_view word, typo::KindStep kind) {
     middle_.clear();
     Append(middle_, word);
     Append(middle_, KindName(kind));

@@ -3,7 +3,8 @@
 // variant exactly one edit of its kind and well-formed UTF-8 (a character outside the BMP is never
 // cut), sizes measured in advance equal to what is written, and a combined run equal to the five
 // stages one after the other. The ascii kind too: any bytes, with sizes measured exactly, a text
-// written as its lines one by one, and well-formed variants from well-formed text.
+// written as its lines one by one, and well-formed variants from well-formed text; and ascii-part,
+// dotless and the two-step kinds, measured exactly, their lines their records' variants.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_utf8.h"
+#include "typo/annotated_variants.h"
 #include "typo/generators.h"
 #include "typo/line_breaks.h"
 
@@ -28,8 +30,8 @@ const typo::AsciiFolding& Folding() {
   return folding;
 }
 
-typo::Generator Gen(TypoKind kind) {
-  return typo::Generator{kind, &Dic(), &Folding()};
+typo::Generator Gen(TypoKind kind, typo::TypoStep then = typo::TypoStep::None) {
+  return typo::Generator{kind, &Dic(), &Folding(), then};
 }
 
 // The variants of one line, worked out on code points.
@@ -65,6 +67,7 @@ std::vector<std::u32string> Expected(TypoKind kind, const std::u32string& s) {
         break;
       case TypoKind::Ascii:  // not a combo stage: never asked for here
       case TypoKind::Dotless:
+      case TypoKind::AsciiPart:
         break;
     }
   }
@@ -89,6 +92,7 @@ std::size_t ExpectedCount(TypoKind kind, const std::u32string& s) {
       return 2 * k;
     case TypoKind::Ascii:
     case TypoKind::Dotless:
+    case TypoKind::AsciiPart:
       break;
   }
   return 0;
@@ -135,6 +139,29 @@ void CheckAnyBytes(const std::string& raw) {
       });
       FUZZ_CHECK(sink.text == each);
     }
+  }
+  // The kinds besides the window's and ascii, each with the step after it that it takes.
+  std::vector<typo::Generator> more = {Gen(TypoKind::AsciiPart), Gen(TypoKind::Dotless),
+                                       Gen(TypoKind::Ascii, typo::TypoStep::Dotless),
+                                       Gen(TypoKind::AsciiPart, typo::TypoStep::Dotless)};
+  for (const TypoKind kind : typo::kComboOrder)
+    for (const typo::TypoStep then : {typo::TypoStep::Ascii, typo::TypoStep::Dotless})
+      more.push_back(Gen(kind, then));
+  for (const typo::Generator& g : more) {
+    typo::StringSink sink;
+    typo::VariantWriter out(sink, 64);
+    g.Generate(raw, out);
+    out.Flush();
+    FUZZ_CHECK(g.MeasureText(raw) == (typo::OutputSize{sink.count, sink.text.size()}));
+    struct Joined : typo::AnnotatedSink {
+      std::string text;
+      void Put(const typo::AnnotatedVariant& v) override {
+        v.AppendVariant(text);
+        text += '\n';
+      }
+    } records;
+    typo::GenerateAnnotatedText(g, raw, records);
+    FUZZ_CHECK(records.text == sink.text);
   }
 }
 

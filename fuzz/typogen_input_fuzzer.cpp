@@ -74,7 +74,7 @@ std::vector<std::string> LinesOf(std::string_view s) {
 }
 
 constexpr const char* kVerbs[] = {"missing",   "swapped", "wrong-key", "doubled",
-                                  "extra-key", "combo",   "dedupe"};
+                                  "extra-key", "combo",   "dedupe",    "all"};
 constexpr const char* kFormats[] = {"lines", "csv", "jsonl", "synonyms"};
 // Sort sizes in bytes: a run for each line, a run for a few, and in memory.
 constexpr std::size_t kSortSizes[] = {1, 256, 4096, std::size_t{64} << 20};
@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
   const bool unique = generator && (data[0] & 0x08) && body.size() <= 256;
   if (verb != "missing" && verb != "dedupe" && body.size() > 512) body.resize(512);
+  if (verb == "all" && body.size() > 64) body.resize(64);  // twenty kinds, some of them squared
   const std::size_t split = body.size() * data[1] / 256;
 
   // Where the bytes come from: standard input, one file, two files, or standard input and a file.
@@ -168,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(rc == typogen::kExitOk);
   // The one warning a good input may get: capitals meet the builtin keyboard.
-  const bool keyboard = verb == "wrong-key" || verb == "extra-key" || verb == "combo";
+  const bool keyboard =
+      verb == "wrong-key" || verb == "extra-key" || verb == "combo" || verb == "all";
   FUZZ_CHECK(err.empty() ||
              (keyboard && err == "typogen: the builtin keyboard has no capitals, so wrong-key and "
                                  "extra-key leave capital letters as they are; '-k tr' gives "

@@ -30,7 +30,14 @@ _typogen()
     local cur prev words cword split
     _init_completion -s || return
 
-    local kinds="missing swapped wrong-key doubled extra-key ascii"
+    # The kinds, the two-step kinds, and the names that stand for five of them in a list.
+    local typing="missing swapped wrong-key doubled extra-key" k
+    local kinds="$typing ascii ascii-part dotless"
+    for k in $typing ascii ascii-part; do
+        [[ $k == ascii* ]] || kinds+=" ascii+$k"
+        kinds+=" dotless+$k"
+    done
+    local sets="combo ascii+combo dotless+combo"
     case $prev in
         -f | --format)
             COMPREPLY=($(compgen -W "lines csv csv-excel jsonl synonyms xlsx" -- "$cur"))
@@ -107,14 +114,30 @@ _typogen()
 
     if [[ -z $kind ]]; then
         if [[ $cur == *,* ]]; then
-            # Each further kind of a list, once: combo and dedupe stand alone.
-            local given=${cur%,*} k left=""
+            # Each further kind of a list, once, and a name of five when none of them is given:
+            # all and dedupe stand alone.
+            local given=${cur%,*} each="" left="" s t
+            for k in ${given//,/ }; do
+                case $k in
+                    combo) for t in $typing; do each+=",$t"; done ;;
+                    *+combo) for t in $typing; do each+=",${k%+combo}+$t"; done ;;
+                    *) each+=",$k" ;;
+                esac
+            done
             for k in $kinds; do
-                [[ ,$given, == *,$k,* ]] || left+=" $k"
+                [[ $each, == *,$k,* ]] || left+=" $k"
+            done
+            for s in $sets; do
+                local free=1
+                for t in $typing; do
+                    [[ $s == combo ]] && k=$t || k=${s%+combo}+$t
+                    [[ $each, == *,$k,* ]] && free=0
+                done
+                ((free)) && left+=" $s"
             done
             COMPREPLY=($(compgen -P "$given," -W "$left" -- "${cur##*,}"))
         else
-            COMPREPLY=($(compgen -W "$kinds combo dedupe" -- "$cur"))
+            COMPREPLY=($(compgen -W "$kinds $sets all dedupe" -- "$cur"))
         fi
         return
     fi

@@ -10,10 +10,13 @@ namespace {
 // Fills one record per variant and hands it on; only the pieces, position, key and step change.
 class Annotator {
  public:
-  Annotator(std::string_view word, TypoKind kind, AnnotatedSink& out) : out_(out) {
+  Annotator(std::string_view word, KindStep kind, AnnotatedSink& out)
+      : out_(out),
+        ascii_(kind.then == TypoStep::None &&
+               (kind.kind == TypoKind::Ascii || kind.kind == TypoKind::AsciiPart)) {
     v_.word = word;
-    v_.kind = kind;
-    if (kind == TypoKind::Dotless) v_.step = {ModelStep::Dotless};
+    v_.kind = kind.kind;
+    if (kind == KindStep{TypoKind::Dotless}) v_.step = {ModelStep::Dotless};
   }
   template <class... Pieces>
   void operator()(std::size_t position, std::string_view key, Pieces... pieces) {
@@ -22,15 +25,21 @@ class Annotator {
     std::size_t i = 0;
     ((v_.pieces[i++] = pieces), ...);
     for (; i < 4; ++i) v_.pieces[i] = {};
-    // ascii: one letter of several is a part of the marks, the variant at 0 all of them.
-    if (v_.kind == TypoKind::Ascii) v_.step.part = position != 0 && v_.step.marks > 1;
+    if (ascii_) v_.step = walk::AsciiStep(v_.kind, position, marks_);
     out_.Put(v_);
   }
-  void Marks(std::size_t marks) { v_.step = {ModelStep::Ascii, false, marks}; }
+  void Marks(std::size_t marks) { marks_ = marks; }
+  // A two-step kind's step, before each of its variants.
+  void Step(const StepOrigin& step, bool keyAfter) {
+    v_.step = step;
+    v_.keyAfter = keyAfter;
+  }
 
  private:
   AnnotatedSink& out_;
   AnnotatedVariant v_{};
+  const bool ascii_;  // ascii or ascii-part alone: the step is that of each variant's letters
+  std::size_t marks_ = 0;
 };
 
 // The walks take the emitter by value: this one refers to the annotator, so that every call
@@ -42,13 +51,14 @@ struct Emit {
     a(position, key, pieces...);
   }
   void Marks(std::size_t marks) const { a.Marks(marks); }
+  void Step(const StepOrigin& step, bool keyAfter) const { a.Step(step, keyAfter); }
 };
 
 }  // namespace
 
 void GenerateAnnotated(const Generator& g, std::string_view line, AnnotatedSink& out) {
-  out.BeginWord(line, g.kind);
-  Annotator a(line, g.kind, out);
+  out.BeginWord(line, g.Kind());
+  Annotator a(line, g.Kind(), out);
   walk::Walk(g, line, Emit{a});
 }
 

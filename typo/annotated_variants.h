@@ -41,7 +41,11 @@ struct AnnotatedVariant {
   std::size_t position;
   std::string_view key;  // the neighbouring key's character (UTF-8); empty when none is struck
   std::string_view pieces[4];  // the variant, as pieces to be joined
-  StepOrigin step;             // ascii's and dotless's step; none for the typing kinds
+  // ascii's and dotless's step, and a two-step kind's; none for the typing kinds alone.
+  StepOrigin step;
+  // A two-step kind after extra-key: whether the key came after the letter in the slip's
+  // variant, which its pieces (the step's whole variant) no longer show.
+  bool keyAfter = false;
 
   std::size_t VariantSize() const {
     return pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size();
@@ -57,12 +61,26 @@ struct AnnotatedVariant {
   }
 };
 
+// The kind, or two-step kind, that made a record: a typing kind's record with a step, or an ascii
+// or ascii-part record with dotless after it, is a two-step kind's. A record's kind keeps the
+// slip's (B of A+B), so that it scores by the slip; its step says A.
+constexpr KindStep KindOf(TypoKind kind, ModelStep step) {
+  if (IsTypingKind(kind) && step != ModelStep::None)
+    return {kind, step == ModelStep::Ascii ? TypoStep::Ascii : TypoStep::Dotless};
+  if ((kind == TypoKind::Ascii || kind == TypoKind::AsciiPart) && step == ModelStep::DotlessAscii)
+    return {kind, TypoStep::Dotless};
+  return {kind};
+}
+inline KindStep KindOf(const AnnotatedVariant& v) {
+  return KindOf(v.kind, v.step.step);
+}
+
 class AnnotatedSink {
  public:
   virtual ~AnnotatedSink() = default;
-  // Comes before the variants of each word (line) and kind: what depends on those alone can be
-  // prepared once for all the variants that follow.
-  virtual void BeginWord(std::string_view word, TypoKind kind) {
+  // Comes before the variants of each word (line) and kind, or two-step kind: what depends on
+  // those alone can be prepared once for all the variants that follow.
+  virtual void BeginWord(std::string_view word, KindStep kind) {
     (void)word;
     (void)kind;
   }

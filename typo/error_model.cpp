@@ -55,6 +55,7 @@ int KindIndex(TypoKind kind) {
       return 5;
     case TypoKind::Ascii:
     case TypoKind::Dotless:
+    case TypoKind::AsciiPart:
       break;
   }
   return 0;
@@ -341,8 +342,9 @@ double ErrorModel::Logit(const Word& w, const AnnotatedVariant& v, StepOrigin st
   if (kind == 5) {
     // The walk writes the key after the letter as (word up to the letter's end, key, rest);
     // before it, the variant from the letter on is the word's, which may itself start with the
-    // key.
-    after = v.pieces[0].size() == w.offsets_[v.position] ||
+    // key. A two-step kind's record (a slip with a step) says which: its pieces are the step's.
+    after = (v.step.step != ModelStep::None ? v.keyAfter
+                                            : v.pieces[0].size() == w.offsets_[v.position]) ||
             (key.count == 1 ? w.chars_[v.position - 1].lower == key.info.lower
                             : KeyAfter(v.position - 1, v.key, w.text_));
   }

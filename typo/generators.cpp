@@ -86,12 +86,21 @@ void DotlessTypos(std::string_view s, VariantWriter& out) {
 
 void Generator::operator()(std::string_view line, VariantWriter& out) const {
   // ascii's plain variants go into the block in one piece (AsciiTypos).
-  if (kind == TypoKind::Ascii) return AsciiTypos(line, walk::Folding(*this), out);
+  if (kind == TypoKind::Ascii && then == TypoStep::None)
+    return AsciiTypos(line, walk::Folding(*this), out);
   walk::Walk(*this, line, Plain{out});
 }
 
 OutputSize Generator::Measure(std::string_view s) const {
   const std::uint64_t b = s.size();
+  if (then != TypoStep::None) {
+    // A step's variant depends on the slip's: each is made and counted.
+    OutputSize size;
+    walk::TwoStep(*this, s, [&size](std::size_t, std::string_view, std::string_view v) {
+      size += {1, v.size() + 1};
+    });
+    return size;
+  }
   switch (kind) {
     case TypoKind::MissingLetter: {
       const std::uint64_t n = CharCount(s);
@@ -141,6 +150,23 @@ OutputSize Generator::Measure(std::string_view s) const {
         if (s.substr(j, 2) == walk::kCapitalDottedI) ++dotted;
       }
       return i + dotted == 0 ? OutputSize{} : OutputSize{1, b + i - dotted + 1};
+    }
+    case TypoKind::AsciiPart: {
+      // The sets of 2 .. n-1 of the n changes: 2^n - n - 2 of them. Each change is in
+      // C(n-1, k-1) of the sets of size k, so in 2^(n-1) - 2 of them all: that many times its
+      // difference in bytes.
+      thread_local AsciiChanges changes;
+      walk::Folding(*this).Changes(s, changes);
+      const std::uint64_t n = changes.list.size();
+      if (n < 3 || n > walk::kMostPartMarks) return {};
+      std::int64_t change = 0;
+      for (const AsciiChange& c : changes.list)
+        change +=
+            static_cast<std::int64_t>(c.replacement.size()) - static_cast<std::int64_t>(c.length);
+      const std::uint64_t count = (std::uint64_t{1} << n) - n - 2;
+      const std::int64_t sets = (std::int64_t{1} << (n - 1)) - 2;
+      return {count, static_cast<std::uint64_t>(static_cast<std::int64_t>(count * (b + 1)) +
+                                                change * sets)};
     }
   }
   return {};
@@ -272,7 +298,8 @@ void AsciiText(std::string_view text, const AsciiFolding& folding, VariantWriter
 }  // namespace
 
 void Generator::Generate(std::string_view text, VariantWriter& out) const {
-  if (kind == TypoKind::Ascii) return AsciiText(text, walk::Folding(*this), out);
+  if (kind == TypoKind::Ascii && then == TypoStep::None)
+    return AsciiText(text, walk::Folding(*this), out);
   ForEachLine(text, [&](std::string_view line) { (*this)(line, out); });
 }
 

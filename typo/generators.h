@@ -1,6 +1,7 @@
 // The five typo generators and the runs that drive them over a LineList.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ void AsciiTypos(std::string_view line, const AsciiFolding& folding, VariantWrite
 // Every i typed as ı and every İ as I (walk::Dotless); not one of the window's kinds.
 void DotlessTypos(std::string_view line, VariantWriter& out);
 
-// Ascii and Dotless are not among the window's kinds.
+// Ascii, Dotless and AsciiPart are not among the window's kinds.
 enum class TypoKind {
   MissingLetter,
   SwappedLetter,
@@ -33,20 +34,65 @@ enum class TypoKind {
   DoubledLetter,
   ExtraKey,
   Ascii,
-  Dotless
+  Dotless,
+  AsciiPart,  // the combinations of marked letters Ascii leaves out (walk::AsciiPart)
 };
+
+// A step applied to every variant of a kind: A of the two-step kind A+B, whose variants are A's
+// of each of B's (walk::TwoStep).
+enum class TypoStep : std::uint8_t {
+  None,
+  Ascii,    // every marked letter written without its marks at once
+  Dotless,  // every i as ı and every İ as I
+};
+
+// A kind as a run names it: a kind alone, or the two-step kind of `then` after `kind`.
+struct KindStep {
+  TypoKind kind;
+  TypoStep then = TypoStep::None;
+  friend bool operator==(const KindStep&, const KindStep&) = default;
+};
+
+// Whether `k` is a kind that can run: every kind alone; ascii after a typing kind; dotless after
+// a typing kind, Ascii or AsciiPart. The error model scores these.
+constexpr bool IsTypingKind(TypoKind kind) {
+  return kind <= TypoKind::ExtraKey;
+}
+constexpr bool IsRunnable(KindStep k) {
+  switch (k.then) {
+    case TypoStep::None:
+      return true;
+    case TypoStep::Ascii:
+      return IsTypingKind(k.kind);
+    case TypoStep::Dotless:
+      return IsTypingKind(k.kind) || k.kind == TypoKind::Ascii || k.kind == TypoKind::AsciiPart;
+  }
+  return false;
+}
 
 // The stages of a combined run, in order.
 inline constexpr TypoKind kComboOrder[] = {TypoKind::MissingLetter, TypoKind::SwappedLetter,
                                            TypoKind::WrongKey, TypoKind::DoubledLetter,
                                            TypoKind::ExtraKey};
 
+// Whether a kind reads the ASCII rules (Generator::ascii), or the neighbour table (dic).
+constexpr bool WritesWithoutMarks(KindStep k) {
+  return k.kind == TypoKind::Ascii || k.kind == TypoKind::AsciiPart || k.then == TypoStep::Ascii;
+}
+constexpr bool StrikesKeys(KindStep k) {
+  return k.kind == TypoKind::WrongKey || k.kind == TypoKind::ExtraKey;
+}
+
 // One generator, ready to run: its kind and what it reads besides the line: the neighbour table
-// for the keyboard kinds, the ASCII rules for ascii.
+// for the keyboard kinds, the ASCII rules for ascii; for a two-step kind, the step applied to
+// each of the kind's variants.
 struct Generator {
   TypoKind kind;
   const NeighbourTable* dic = nullptr;  // required for WrongKey and ExtraKey
-  const AsciiFolding* ascii = nullptr;  // required for Ascii
+  const AsciiFolding* ascii = nullptr;  // required for Ascii, AsciiPart and TypoStep::Ascii
+  TypoStep then = TypoStep::None;       // IsRunnable({kind, then}), or std::invalid_argument
+
+  KindStep Kind() const { return {kind, then}; }
 
   void operator()(std::string_view line, VariantWriter& out) const;
   // Exact size of the variants of `line`, computed without producing them.

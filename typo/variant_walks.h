@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "typo/annotated_variants.h"
 #include "typo/ascii_folding.h"
 #include "typo/generators.h"
 #include "typo/neighbour_table.h"
@@ -173,29 +174,95 @@ inline void Ascii(std::string_view s, const AsciiFolding& folding, Emit emit) {
   emit(std::size_t{0}, std::string_view{}, std::string_view{all});
 }
 
+// ascii-part: every set of 2 .. n-1 of a line's n marked letters written without their marks,
+// the sets that Ascii does not make (one letter, all of them), by size, then from left to right
+// (the first letter's sets first): at position 0, as several characters change. A line of more
+// than kMostPartMarks marked letters makes none: a pasted sentence would make 2^n variants, and
+// words have far fewer.
+inline constexpr std::size_t kMostPartMarks = 10;
+
+// The ascii step of a record of Ascii or AsciiPart: whether only some of the `marks` marked
+// letters lost theirs (one of several, or an AsciiPart set).
+inline StepOrigin AsciiStep(TypoKind kind, std::size_t position, std::size_t marks) {
+  return {ModelStep::Ascii, kind == TypoKind::AsciiPart || (position != 0 && marks > 1), marks};
+}
+
+// `s` with `count` changes of `list` made, the k-th being list[at(k)] (in order), into `out`.
+template <class At>
+inline void ApplyChanges(std::string_view s, const std::vector<AsciiChange>& list,
+                         std::size_t count, At at, std::string& out) {
+  out.clear();
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const AsciiChange& c = list[at(k)];
+    out.append(s.substr(from, c.offset - from)).append(c.replacement);
+    from = c.offset + c.length;
+  }
+  out.append(s.substr(from));
+}
+
+template <class Emit>
+inline void AsciiPart(std::string_view s, const AsciiFolding& folding, Emit emit) {
+  thread_local AsciiChanges changes;  // kept from line to line, as in Ascii
+  thread_local std::string out;
+  folding.Changes(s, changes);
+  const std::size_t n = changes.list.size();
+  if (n < 3 || n > kMostPartMarks) return;
+  if constexpr (requires { emit.Marks(std::size_t{}); }) emit.Marks(n);
+  std::size_t chosen[kMostPartMarks];
+  for (std::size_t size = 2; size < n; ++size) {
+    for (std::size_t k = 0; k < size; ++k) chosen[k] = k;
+    for (;;) {
+      ApplyChanges(
+          s, changes.list, size, [&](std::size_t k) { return chosen[k]; }, out);
+      emit(std::size_t{0}, std::string_view{}, std::string_view{out});
+      // The next set: the last index that can move on does, those after it follow it.
+      std::size_t k = size;
+      while (k > 0 && chosen[k - 1] == n - size + k - 1) --k;
+      if (k == 0) break;
+      ++chosen[k - 1];
+      for (; k < size; ++k) chosen[k] = chosen[k - 1] + 1;
+    }
+  }
+}
+
 inline constexpr std::string_view kCapitalDottedI = "\xC4\xB0";  // İ
 inline constexpr std::string_view kSmallDotlessI = "\xC4\xB1";   // ı
 
+// The offset of the first i or İ in `s` from `from` on, or npos. Byte by byte: in UTF-8 neither
+// i nor İ's two bytes are ever part of another character.
+inline std::size_t NextDottedI(std::string_view s, std::size_t from) {
+  for (; from < s.size(); ++from)
+    if (s[from] == 'i' || (s[from] == '\xC4' && from + 1 < s.size() && s[from + 1] == '\xB0'))
+      return from;
+  return std::string_view::npos;
+}
+
+// Appends `s` with every i as ı and every İ as I to `out`.
+inline void AppendDotless(std::string_view s, std::string& out) {
+  for (std::size_t from = 0;;) {
+    const std::size_t at = NextDottedI(s, from);
+    out.append(s.substr(from, at - from));
+    if (at == std::string_view::npos) return;
+    if (s[at] == 'i') {
+      out.append(kSmallDotlessI);
+      from = at + 1;
+    } else {
+      out.push_back('I');
+      from = at + 2;
+    }
+  }
+}
+
 // Every i typed as ı and every İ as I, as a Turkish Q board gives them to a typist used to the US
 // one, and as text typed in capitals with I for İ becomes once lower-cased: one variant, at
-// position 0 as no single character is meant, for a line that has either. Byte by byte: in UTF-8
-// neither i nor İ's two bytes are ever part of another character.
+// position 0 as no single character is meant, for a line that has either.
 template <class Emit>
 inline void Dotless(std::string_view s, Emit emit) {
   thread_local std::string out;  // kept from line to line, as in Ascii
-  if (s.find('i') == std::string_view::npos && s.find(kCapitalDottedI) == std::string_view::npos)
-    return;
+  if (NextDottedI(s, 0) == std::string_view::npos) return;
   out.clear();
-  for (std::size_t j = 0; j < s.size(); ++j) {
-    if (s[j] == 'i') {
-      out.append(kSmallDotlessI);
-    } else if (s.substr(j, 2) == kCapitalDottedI) {
-      out.push_back('I');
-      ++j;
-    } else {
-      out.push_back(s[j]);
-    }
-  }
+  AppendDotless(s, out);
   emit(std::size_t{0}, std::string_view{}, std::string_view{out});
 }
 
@@ -210,10 +277,9 @@ inline const AsciiFolding& Folding(const Generator& g) {
   return *g.ascii;
 }
 
-// The walk of `g`'s kind over `s`: the one dispatch on kind, for the plain generators and the
-// annotated variants alike.
+// The walk of `g`'s kind alone over `s`.
 template <class Emit>
-[[gnu::always_inline]] inline void Walk(const Generator& g, std::string_view s, Emit emit) {
+[[gnu::always_inline]] inline void WalkKind(const Generator& g, std::string_view s, Emit emit) {
   switch (g.kind) {
     case TypoKind::MissingLetter:
       return MissingLetter(s, emit);
@@ -229,7 +295,76 @@ template <class Emit>
       return Ascii(s, Folding(g), emit);
     case TypoKind::Dotless:
       return Dotless(s, emit);
+    case TypoKind::AsciiPart:
+      return AsciiPart(s, Folding(g), emit);
   }
+}
+
+// Applies a two-step kind's step to each variant of its kind (B) and hands the result on with
+// B's position and key: the slip is of the word as given. Before each, a caller that records
+// where a variant comes from is told its step (emit.Step), and for an extra key whether it came
+// after the letter: the pieces, now the step's whole variant, no longer show it.
+template <class Emit>
+struct StepAfter {
+  TypoKind kind;
+  TypoStep then;
+  const AsciiFolding* folding;
+  std::size_t* marks;  // B's marked letters, as Ascii and AsciiPart tell them
+  Emit emit;
+
+  void Marks(std::size_t n) const { *marks = n; }
+
+  template <class... Pieces>
+  void operator()(std::size_t position, std::string_view key, Pieces... pieces) const {
+    thread_local std::string slip, out;
+    thread_local AsciiChanges changes;
+    StepOrigin step;
+    if (then == TypoStep::Ascii) {
+      // After a slip, all the marked letters at once: a typist who leaves marks out mostly
+      // leaves them all out. The letters are read in the slip's whole variant, as ascii reads
+      // a word.
+      slip.clear();
+      (slip.append(pieces), ...);
+      folding->Changes(slip, changes);
+      const std::size_t n = changes.list.size();
+      if (n == 0) return;
+      ApplyChanges(
+          slip, changes.list, n, [](std::size_t k) { return k; }, out);
+      step = {ModelStep::Ascii, false, n};
+    } else {
+      if (((NextDottedI(pieces, 0) == std::string_view::npos) && ...)) return;
+      out.clear();
+      (AppendDotless(pieces, out), ...);
+      step = IsTypingKind(kind) ? StepOrigin{ModelStep::Dotless}
+                                : StepOrigin{ModelStep::DotlessAscii,
+                                             AsciiStep(kind, position, *marks).part, *marks};
+    }
+    if constexpr (requires { emit.Step(step, false); }) {
+      // The key after the letter: the slip's first piece runs to the letter's end.
+      const std::string_view first[] = {pieces...};
+      emit.Step(step, kind == TypoKind::ExtraKey && CharCount(first[0]) == position);
+    }
+    emit(position, key, std::string_view{out});
+  }
+};
+
+template <class Emit>
+inline void TwoStep(const Generator& g, std::string_view s, Emit emit) {
+  if (!IsRunnable(g.Kind())) throw std::invalid_argument("Not a two-step kind");
+  std::size_t marks = 0;
+  Generator kind = g;
+  kind.then = TypoStep::None;
+  const AsciiFolding* folding = g.then == TypoStep::Ascii ? &Folding(g) : nullptr;
+  WalkKind(kind, s, StepAfter<Emit>{g.kind, g.then, folding, &marks, emit});
+}
+
+// The walk of `g`'s kind, or two-step kind, over `s`: the one dispatch on kind, for the plain
+// generators, the annotated variants and the sizes alike.
+template <class Emit>
+[[gnu::always_inline]] inline void Walk(const Generator& g, std::string_view s, Emit emit) {
+  if (g.then != TypoStep::None) [[unlikely]]
+    return TwoStep(g, s, emit);
+  WalkKind(g, s, emit);
 }
 
 }  // namespace typo::walk

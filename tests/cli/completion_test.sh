@@ -21,6 +21,11 @@ mkdir a b && touch a/qq_AA.dic a/qq_AA.aff a/qq_BB.dic b/qq_CC.dic b/qq_CC.aff b
 export DICPATH=$dir/a::$dir/b
 
 failures=0
+# What the first argument may be: every kind and two-step kind, the names of five, all, dedupe.
+first="all ascii ascii+combo ascii+doubled ascii+extra-key ascii+missing ascii+swapped"
+first+=" ascii+wrong-key ascii-part combo dedupe dotless dotless+ascii dotless+ascii-part"
+first+=" dotless+combo dotless+doubled dotless+extra-key dotless+missing dotless+swapped"
+first+=" dotless+wrong-key doubled extra-key missing swapped wrong-key"
 # expect "COMMAND LINE" "EXPECTED COMPLETIONS", the cursor at the end of the line. The words are
 # split as bash splits them: at spaces, and around "=".
 expect() {
@@ -43,40 +48,49 @@ expect() {
     fi
 }
 
-expect "typogen " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
-expect "typogen -u d" "dedupe doubled"
+expect "typogen " "$first"
+expect "typogen -u de" "dedupe"
+expect "typogen al" "all"
+expect "typogen ascii-" "ascii-part"
+expect "typogen dotless+a" "dotless+ascii dotless+ascii-part"
 expect "typogen wrong-key,m" "wrong-key,missing"
-expect "typogen missing,wrong-key," \
-    "missing,wrong-key,ascii missing,wrong-key,doubled missing,wrong-key,extra-key missing,wrong-key,swapped"
+expect "typogen missing,wrong-key,s" "missing,wrong-key,swapped"
+expect "typogen missing,wrong-key,a" \
+    "missing,wrong-key,ascii missing,wrong-key,ascii+combo missing,wrong-key,ascii+doubled missing,wrong-key,ascii+extra-key missing,wrong-key,ascii+missing missing,wrong-key,ascii+swapped missing,wrong-key,ascii+wrong-key missing,wrong-key,ascii-part"
+# A name of five is offered while none of them is given, and stands for them once given.
+expect "typogen missing,c" ""
+expect "typogen ascii,c" "ascii,combo"
+expect "typogen combo,dotless+combo,d" "combo,dotless+combo,dotless combo,dotless+combo,dotless+ascii combo,dotless+combo,dotless+ascii-part"
+expect "typogen dotless+wrong-key,dotless+c" ""
 expect "typogen missing -f j" "jsonl"
 expect "typogen missing --format=s" "synonyms"
 expect "typogen missing --format=" "csv csv-excel jsonl lines synonyms xlsx"
 expect "typogen missing -f x" "xlsx"
-expect "typogen -o words.txt " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen -o words.txt " "$first"
 expect "typogen missing --output=word" "wordlist.txt words.txt"
 expect "typogen missing -f cs" "csv csv-excel"
-expect "typogen -f csv " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen -f csv " "$first"
 expect "typogen missing --rem" "--remove-duplicates"
 expect "typogen missing word" "wordlist.txt words.txt"
 expect "typogen combo -u words.txt w" "wordlist.txt words.txt"
-expect "typogen -S 16M " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen -S 16M " "$first"
 expect "typogen dedupe --temp" "--temporary-directory="
 expect "typogen combo --dr" "--drop-words --drop-words="
 expect "typogen combo --drop-words=qq" "qq_AA qq_CC"
 expect "typogen combo --drop-words=qq_C" "qq_CC"
 expect "typogen combo --drop-words=a/qq_A" "a/qq_AA.dic"
-expect "typogen --drop-words " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
-expect "typogen --drop-words=qq_AA " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen --drop-words " "$first"
+expect "typogen --drop-words=qq_AA " "$first"
 # The system's folders come after DICPATH's (hunspell-tr is one of the test tools).
 [[ -f /usr/share/hunspell/tr_TR.dic ]] && expect "typogen combo --drop-words=tr_T" "tr_TR"
 expect "typogen wrong-key -k tr\\(o" 'tr\(ot\) tr\(otf\) tr\(otk\) tr\(otkf\)'
 expect "typogen wrong-key --keyboard=tr(o" 'tr\(ot\) tr\(otf\) tr\(otk\) tr\(otkf\)'
 expect "typogen -k bui" "builtin"
-expect "typogen -k tr " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen -k tr " "$first"
 expect "typogen ascii --ascii=" "de latin"
 expect "typogen missing --input-e" "--input-encoding="
 expect "typogen missing --input-encoding=windows" "windows-1252 windows-1254"
-expect "typogen --input-encoding utf-16le " "ascii combo dedupe doubled extra-key missing swapped wrong-key"
+expect "typogen --input-encoding utf-16le " "$first"
 
 ((failures == 0)) && echo "all completions as expected"
 exit $((failures != 0))

@@ -15,7 +15,7 @@ namespace {
 using typo::TypoKind;
 
 struct HintCase {
-  std::vector<TypoKind> kinds;
+  std::vector<typo::KindStep> kinds;
   std::vector<std::string> files;
   std::string missing;
   bool bareDropWords;
@@ -30,29 +30,51 @@ TEST_F(LikelyMeantTest, HintsWhatTheMissingFileMostLikelyWas) {
   const std::string dicpath = dir_.string();
   const std::string kinds = "typogen: kinds are joined by commas: ";
   const std::string dictionary = "typogen: the dictionary goes after '=': ";
+  constexpr typo::TypoStep Dotless = typo::TypoStep::Dotless;
   const HintCase cases[] = {
-      {{TypoKind::MissingLetter}, {"swapped"}, "swapped", false, kinds + "'missing,swapped'\n"},
+      {{{TypoKind::MissingLetter}}, {"swapped"}, "swapped", false, kinds + "'missing,swapped'\n"},
       // Every kind named as a file joins, once, in the order given; other files do not.
-      {{TypoKind::WrongKey, TypoKind::MissingLetter},
+      {{{TypoKind::WrongKey}, {TypoKind::MissingLetter}},
        {"swapped", "words.txt", "doubled", "swapped"},
        "swapped",
        false,
        kinds + "'wrong-key,missing,swapped,doubled'\n"},
-      {{TypoKind::MissingLetter}, {"missing"}, "missing", false, ""},  // given already
-      {{TypoKind::MissingLetter}, {"combo"}, "combo", false, ""},      // stands alone
-      {{TypoKind::MissingLetter}, {"words.txt"}, "words.txt", true, ""},
-      {{TypoKind::MissingLetter},
+      {{{TypoKind::MissingLetter}}, {"missing"}, "missing", false, ""},  // given already
+      {{{TypoKind::MissingLetter}}, {"combo"}, "combo", false, ""},      // holds it already
+      // Names of several kinds and two-step kinds join too; combo's five are written so.
+      {{{TypoKind::Ascii}},
+       {"combo", "dotless+missing"},
+       "combo",
+       false,
+       kinds + "'ascii,combo,dotless+missing'\n"},
+      {{{TypoKind::Ascii},
+        {TypoKind::MissingLetter, Dotless},
+        {TypoKind::SwappedLetter, Dotless},
+        {TypoKind::WrongKey, Dotless},
+        {TypoKind::DoubledLetter, Dotless},
+        {TypoKind::ExtraKey, Dotless},
+        {TypoKind::SwappedLetter}},
+       {"ascii+combo"},
+       "ascii+combo",
+       false,
+       kinds + "'ascii,dotless+combo,swapped,ascii+combo'\n"},
+      {{{TypoKind::MissingLetter}}, {"words.txt"}, "words.txt", true, ""},
+      {{{TypoKind::MissingLetter}},
        {"xx-custom"},
        "xx-custom",
        true,
        dictionary + "'--drop-words=xx-custom'\n"},
-      {{TypoKind::MissingLetter}, {"xx-custom"}, "xx-custom", false, ""},  // had its dictionary
+      {{{TypoKind::MissingLetter}}, {"xx-custom"}, "xx-custom", false, ""},  // had its dictionary
       // Shaped like a dictionary's name, though not installed: --drop-words then names its
       // package.
-      {{TypoKind::MissingLetter}, {"en_US"}, "en_US", true, dictionary + "'--drop-words=en_US'\n"},
-      {{TypoKind::MissingLetter}, {"de"}, "de", true, dictionary + "'--drop-words=de'\n"},
-      {{TypoKind::MissingLetter}, {"zz-custom"}, "zz-custom", true, ""},
-      {{TypoKind::MissingLetter}, {"xx-custom.dic"}, "xx-custom.dic", true, ""},  // a path
+      {{{TypoKind::MissingLetter}},
+       {"en_US"},
+       "en_US",
+       true,
+       dictionary + "'--drop-words=en_US'\n"},
+      {{{TypoKind::MissingLetter}}, {"de"}, "de", true, dictionary + "'--drop-words=de'\n"},
+      {{{TypoKind::MissingLetter}}, {"zz-custom"}, "zz-custom", true, ""},
+      {{{TypoKind::MissingLetter}}, {"xx-custom.dic"}, "xx-custom.dic", true, ""},  // a path
   };
   for (const HintCase& c : cases)
     EXPECT_EQ(
@@ -67,7 +89,7 @@ TEST_F(LikelyMeantTest, NoHintForAFileThatExists) {
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
   const std::string hints =
-      typogen::MissingFileHints(std::vector{TypoKind::MissingLetter},
+      typogen::MissingFileHints(std::vector{typo::KindStep{TypoKind::MissingLetter}},
                                 std::vector<std::string>{"swapped"}, "swapped", false, nullptr);
   std::filesystem::current_path(cwd);
   EXPECT_EQ(hints, "");
@@ -76,7 +98,8 @@ TEST_F(LikelyMeantTest, NoHintForAFileThatExists) {
 // An unknown kind: the kind of a similar name, or the kind before a file, then every kind.
 TEST_F(LikelyMeantTest, UnknownKindSaysWhatWasMeant) {
   const std::string kinds =
-      " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, combo, dedupe)";
+      " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, ascii-part, dotless, "
+      "combo, all, dedupe)";
   const std::string first = "': the kind comes first, then the files: 'typogen KIND ";
   File("brands", "");
   struct Case {
@@ -91,6 +114,13 @@ TEST_F(LikelyMeantTest, UnknownKindSaysWhatWasMeant) {
        "unknown kind 'missing-letter'; did you mean 'missing'?" + kinds},
       {"dedup", "dedup", "unknown kind 'dedup'; did you mean 'dedupe'?" + kinds},
       {"asci", "missing,asci", "unknown kind 'asci'; did you mean 'ascii'?" + kinds},
+      {"dotles", "dotles", "unknown kind 'dotles'; did you mean 'dotless'?" + kinds},
+      {"ascii-parts", "ascii-parts",
+       "unknown kind 'ascii-parts'; did you mean 'ascii-part'?" + kinds},
+      {"Dotless+Wrong_Key", "Dotless+Wrong_Key",
+       "unknown kind 'Dotless+Wrong_Key'; did you mean 'dotless+wrong-key'?" + kinds},
+      {"dotless+combi", "dotless+combi",
+       "unknown kind 'dotless+combi'; did you mean 'dotless+combo'?" + kinds},
       {"typo", "typo", "unknown kind 'typo'" + kinds},
       {"mi", "mi", "unknown kind 'mi'" + kinds},  // too short to tell
       {"brands.txt", "brands.txt", "unknown kind 'brands.txt" + first + "brands.txt'" + kinds},

@@ -4,12 +4,15 @@ and json modules, and a split on unescaped "=>" and "," as the synonym-file pars
 that hold every reserved character and white space, and checks each record against the word it
 names: the variant must be the word with the named error at the named position. Every kind is
 read back, ascii (whose letters may be characters the word did not hold: U+02BA is written ")
-and the keyboard kinds of real layouts (whose keys include ", \, ; and ,) included.
+and the keyboard kinds of real layouts (whose keys include ", \, ; and ,) included; so are
+ascii-part, dotless and the two-step kinds of `all`, each record the step applied to a variant
+of its slip (B of A+B) with the slip's position and key, also through -u.
 
 usage: read_back_test.py TYPOGEN
 """
 import csv
 import io
+import itertools
 import json
 import os
 import subprocess
@@ -22,23 +25,26 @@ WORDS = ["kitap", "kitab", "a,b", 'say "hi"', "back\\slash", "#hash", "a=b", "ta
          # What a spreadsheet would take for a number or a formula.
          "0532", "üzüm", "=1+2", "+90", "-5", "@x", "\tt",
          # Letters that ascii writes as characters of CSV and JSON: ʺ as ", ʹ as '.
-         "obʺekt", "ʺ", "ʹaʺ;b,ç", "çiş\\ʺ", "STRAßE", "ğ\"ü"]
+         "obʺekt", "ʺ", "ʹaʺ;b,ç", "çiş\\ʺ", "STRAßE", "ğ\"ü",
+         # Every i typed as ı and marks left out in part, of a field that needs quotes too.
+         "İğne,çiçekçi", "değişecek"]
 INPUT = ("\n".join(WORDS) + "\n").encode()
 KEYBOARD = {"wrong-key", "extra-key"}
+TYPING = {"missing", "swapped", "wrong-key", "doubled", "extra-key"}
 # The runs read back, each in every record format: the kinds with the window's keyboard, ascii
 # with both rules, and the keyboard kinds on real layouts.
 RUNS = [["combo"], ["ascii"], ["ascii", "--ascii=de"], ["wrong-key,extra-key", "-k", "tr"],
-        ["wrong-key,extra-key", "-k", "us"], ["combo", "-k", "de"]]
+        ["wrong-key,extra-key", "-k", "us"], ["combo", "-k", "de"], ["all"], ["all", "-k", "tr"]]
 # What a spreadsheet takes for the start of a formula (OWASP): csv-excel marks such a field.
 FORMULA_STARTS = "=+-@\t\r"
 
 
-def typogen(*args):
+def typogen(*args, data=None):
     # The root order (no language's rules) and its case pairs, which Python's lower() shares
     # for these words.
     env = dict(os.environ, LC_ALL="C.UTF-8")
-    return subprocess.run([TYPOGEN, *args], input=INPUT, env=env, capture_output=True,
-                          check=True).stdout
+    return subprocess.run([TYPOGEN, *args], input=INPUT if data is None else data.encode(),
+                          env=env, capture_output=True, check=True).stdout
 
 
 def check(condition, message):
@@ -83,6 +89,55 @@ def check_ascii(records):
             check(variant == "".join(letters.get(i, c) for i, c in enumerate(word)),
                   f"{variant!r} is not every letter of {word!r} in ASCII")
     return changed
+
+
+def dotless(s):
+    """Every i as ı and every İ as I, or None without them."""
+    return s.replace("i", "ı").replace("İ", "I") if "i" in s or "İ" in s else None
+
+
+def all_stripped(strings):
+    """{string: typogen's ascii variant of it with every letter without its marks} for those
+    `strings` that have such letters: its last variant."""
+    lines = sorted({x for x in strings if x and "\n" not in x})
+    rows = read_csv(typogen("ascii", "-f", "csv", data="".join(x + "\n" for x in lines)))
+    return {word: variant for variant, word, *_ in rows}
+
+
+def check_steps(records, changed):
+    """ascii-part, dotless and the two-step kinds: each variant is what its kind makes of the
+    word, or of a variant of its slip (B of A+B) at the record's position and with its key.
+    `changed`: the letters ascii writes without marks, by word and index (check_ascii)."""
+    made = {}  # (word, kind, position): the variants, in order
+    for variant, word, kind, position, key in records:
+        made.setdefault((word, kind, position), []).append(variant)
+    for word in {r[1] for r in records}:
+        # ascii-part: the sets of 2 .. n-1 of the letters, by size, each from left to right.
+        letters = changed.get(word, {})
+        want = []
+        if 3 <= len(letters) <= 10:
+            for size in range(2, len(letters)):
+                for chosen in itertools.combinations(sorted(letters), size):
+                    want.append("".join(letters[i] if i in chosen else c
+                                        for i, c in enumerate(word)))
+        check(made.get((word, "ascii-part", None), []) == want, f"ascii-part of {word!r}")
+        check(made.get((word, "dotless", None), []) == ([dotless(word)] if dotless(word) else []),
+              f"dotless of {word!r}")
+    slips = {}
+    for record in records:
+        variant, word, kind, position, key = record
+        step, _, slip = kind.partition("+")
+        if not slip:
+            continue
+        slips[record] = (rebuilt(word, slip, position, key or "") if slip in TYPING
+                         else set(made.get((word, slip, position), [])))
+    stripped = all_stripped({s for candidates in slips.values() for s in candidates})
+
+    for (variant, word, kind, position, key), candidates in slips.items():
+        step = dotless if kind.startswith("dotless+") else stripped.get
+        check(variant in {step(c) for c in candidates},
+              f"{variant!r} is not {kind} of {word!r} at {position}")
+    return len(slips)
 
 
 def csv_field(field, separator, text):
@@ -203,8 +258,9 @@ def read_back(*args):
     lines = typogen(*args).decode("utf-8").split("\n")[:-1]
     check([r[0] for r in records] == lines, f"{args}: the records' variants are not the lines")
     for variant, word, kind, position, key in records:
-        check((key is not None) == (kind in KEYBOARD), f"key of {variant!r}")
-        if kind != "ascii":
+        # A two-step kind's key is its slip's.
+        check((key is not None) == (kind.rpartition("+")[2] in KEYBOARD), f"key of {variant!r}")
+        if kind in TYPING:
             check(variant in rebuilt(word, kind, position, key or ""),
                   f"{variant!r} is not {kind} of {word!r} at {position} with {key!r}")
     return records, marked
@@ -221,6 +277,15 @@ def main():
         if run[0] == "ascii":
             changed = check_ascii(more)
             check('"' in changed.get("obʺekt", {}).values(), f"{run}: no \" from ʺ")
+        elif run[0] == "all":
+            kinds = {r[2] for r in more}
+            check(len(kinds) == 20, f"{run}: the kinds of all are {sorted(kinds)}")
+            check(check_steps(more, check_ascii(more)) > 0, f"{run}: no two-step records")
+            # -u keeps one record of each group, with its kind's name and its slip's origin.
+            unique = read_csv(typogen(*run, "-u", "-f", "csv"))
+            check(set(unique) <= set(more), f"{run}: -u records that the run does not make")
+            check([r[0] for r in unique] == typogen(*run, "-u").decode("utf-8").split("\n")[:-1],
+                  f"{run}: csv -u is not the lines of -u")
         else:
             key_chars = {key for *_, key in more}
             check(key_chars & set('",;\\'), f"{run}: no key that needs escaping")

@@ -130,10 +130,14 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
   const Case cases[] = {
       {{"typo"},
        "bilinmeyen tür 'typo' (türler: missing, swapped, wrong-key, doubled, extra-key, ascii, "
-       "combo, dedupe)"},
+       "ascii-part, dotless, combo, all, dedupe)"},
       {{"mising"},
        "bilinmeyen tür 'mising'; 'missing' mi demek istediniz? (türler: missing, swapped, "
-       "wrong-key, doubled, extra-key, ascii, combo, dedupe)"},
+       "wrong-key, doubled, extra-key, ascii, ascii-part, dotless, combo, all, dedupe)"},
+      {{"missing+swapped"},
+       "'missing+swapped' iki adımlı bir tür değil; iki adımlı türler, combo'nun bir TÜR'ü "
+       "(missing, swapped, wrong-key, doubled, extra-key) ya da combo'nun kendisi için "
+       "ascii+TÜR ve dotless+TÜR, bir de dotless+ascii ve dotless+ascii-part'tır"},
       {{"missing", "--colour"}, "tanınmayan seçenek '--colour'"},
       {{}, "tür verilmedi"},
       {{"missing", "-f", "xml"},

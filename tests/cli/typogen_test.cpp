@@ -344,7 +344,12 @@ struct UsageCase {
 };
 
 const std::string kKinds =
-    " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, combo, dedupe)";
+    " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, ascii-part, dotless, combo, "
+    "all, dedupe)";
+
+const std::string kNoTwoStep =
+    " is not a two-step kind; they are ascii+KIND and dotless+KIND for a KIND of combo (missing, "
+    "swapped, wrong-key, doubled, extra-key) or combo itself, dotless+ascii and dotless+ascii-part";
 
 class BadArguments : public ::testing::TestWithParam<UsageCase> {};
 
@@ -371,8 +376,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "brands.txt'" +
                       kKinds},
         UsageCase{{"missing,wrong-key,missing"}, "kind 'missing' given twice"},
-        UsageCase{{"missing,combo"}, "'combo' cannot be combined with other kinds"},
+        // combo stands for its five in a list, and each kind comes once.
+        UsageCase{{"missing,combo"}, "kind 'missing' given twice"},
+        UsageCase{{"combo,ascii,combo"}, "kind 'missing' given twice"},
+        UsageCase{{"dotless+combo,dotless+doubled"}, "kind 'dotless+doubled' given twice"},
         UsageCase{{"dedupe,missing"}, "'dedupe' cannot be combined with other kinds"},
+        UsageCase{{"all,dotless"}, "'all' cannot be combined with other kinds"},
+        UsageCase{{"missing,all"}, "'all' cannot be combined with other kinds"},
+        // Two kinds joined as no two-step kind is: the model scores only those there are.
+        UsageCase{{"missing+swapped"}, "'missing+swapped'" + kNoTwoStep},
+        UsageCase{{"ascii+ascii"}, "'ascii+ascii'" + kNoTwoStep},
+        UsageCase{{"missing,ascii+dotless"}, "'ascii+dotless'" + kNoTwoStep},
+        UsageCase{{"dotless+dotless"}, "'dotless+dotless'" + kNoTwoStep},
+        UsageCase{{"ascii+ascii-part"}, "'ascii+ascii-part'" + kNoTwoStep},
+        UsageCase{{"combo+ascii"}, "'combo+ascii'" + kNoTwoStep},
+        UsageCase{{"dotless+ascii+missing"}, "'dotless+ascii+missing'" + kNoTwoStep},
+        UsageCase{{"dotles+missing"},
+                  "unknown kind 'dotles+missing'; did you mean 'dotless+missing'?" + kKinds},
+        UsageCase{{"ascii+typo"}, "unknown kind 'ascii+typo'" + kKinds},
         UsageCase{{"missing,"}, "empty kind in 'missing,'"},
         UsageCase{{",missing"}, "empty kind in ',missing'"},
         UsageCase{{"missing", "-x"}, "invalid option -- 'x'"},
@@ -402,7 +423,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"wrong-key", "-k"}, "option requires an argument -- 'k'"},
         UsageCase{{"wrong-key", "--keyboard="}, "empty keyboard layout"},
         UsageCase{{"ascii", "--ascii=fr"}, "invalid ascii rules 'fr' (latin or de)"},
-        UsageCase{{"combo", "--ascii=de"}, "option '--ascii' applies to the ascii kind only"}));
+        UsageCase{{"combo", "--ascii=de"}, "option '--ascii' applies to the ascii kinds only"},
+        UsageCase{{"dotless+combo,dotless", "--ascii=de"},
+                  "option '--ascii' applies to the ascii kinds only"}));
 
 TEST(Typogen, OptionsGoAnywhereAndDoubleDashEndsThem) {
   const std::string sorted = "bok\nboo\nook\n";

@@ -25,9 +25,9 @@ WORDS = ["kitap", "0532", "üzüm", "=1+2", "+90", "-5", "@x", "\tt", "1e5", "TR
          "a_x0041_b", "_X00e7_", "n\0l", "t\x01x", "a,b", 'say "hi"', "a;b", "ı", "x", "ALİ",
          "obʺekt", "STRAßE", "\U0001F600ç", "kalem "]
 INPUT = ("\n".join(WORDS) + "\n").encode()
-# The runs compared, each to its own csv: every kind, with the window's keyboard and a real
-# layout, and sorted.
-RUNS = [["combo"], ["ascii"], ["wrong-key,extra-key", "-k", "tr"], ["combo", "-u"]]
+# The runs compared, each to its own csv: every kind (all: the two-step kinds too), with the
+# window's keyboard and a real layout, and sorted.
+RUNS = [["combo"], ["ascii"], ["wrong-key,extra-key", "-k", "tr"], ["combo", "-u"], ["all", "-u"]]
 SHEET_ROWS = 1048576
 CELL = re.compile(rb"<c [^>]*?(/>|>.*?</c>)", re.S)
 

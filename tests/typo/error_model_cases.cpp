@@ -3,10 +3,16 @@
 // word, kind, position, key, variant, step, part, marks, score by record, score by slip.
 // The kind is "-" for a variant without a typing slip. The typing kinds run on the builtin table
 // and, where XKB is, on the Turkish Q board with its capitals.
+// The records of ascii-part and of the two-step kinds A+B, scored by the step they carry, add two
+// fields: the kind's name and the variant of the slip (B's record) the step was applied to, empty
+// for ascii-part. Then, a line "#fold" each, how ascii writes each character outside ASCII the
+// variants hold when it stands alone (what scripts/model asks typogen).
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,7 @@
 #include "typo/error_model.h"
 #include "typo/generators.h"
 #include "typo/keyboards.h"
+#include "typo/utf8.h"
 
 namespace {
 
@@ -32,6 +39,7 @@ const char* KindName(typo::TypoKind kind) {
       return "extra-key";
     case typo::TypoKind::Ascii:
     case typo::TypoKind::Dotless:
+    case typo::TypoKind::AsciiPart:
       break;
   }
   return "-";
@@ -52,10 +60,27 @@ const char* StepName(typo::ModelStep step) {
 }
 
 void Print(const typo::VariantRecord& r, const char* kind, typo::StepOrigin step, double byRecord,
-           double bySlip) {
-  std::printf("%s\t%s\t%zu\t%s\t%s\t%s\t%d\t%zu\t%.17g\t%.17g\n", r.word.c_str(), kind, r.position,
+           double bySlip, const char* made = nullptr, const char* slip = nullptr) {
+  std::printf("%s\t%s\t%zu\t%s\t%s\t%s\t%d\t%zu\t%.17g\t%.17g", r.word.c_str(), kind, r.position,
               r.key.c_str(), r.variant.c_str(), StepName(step.step), step.part ? 1 : 0, step.marks,
               byRecord, bySlip);
+  if (made) std::printf("\t%s\t%s", made, slip);
+  std::printf("\n");
+}
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
 }
 
 bool HasI(const std::string& s) {
@@ -83,6 +108,7 @@ int main(int argc, char** argv) {
   const typo::AsciiFolding folding;
   typo::AsciiChanges changes;
   typo::ErrorModel::Word w;
+  std::string seen;  // every word, variant and slip printed with a step, for the fold
   const auto marksOf = [&](std::string_view s) {
     folding.Changes(s, changes);
     return changes.list.size();
@@ -134,6 +160,82 @@ int main(int argc, char** argv) {
       Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
     };
     typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Dotless}, word, sink);
+
+    // ascii-part: a part of the word's marks.
+    sink.put = [&](const typo::AnnotatedVariant& v) {
+      const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position, ""};
+      if (v.step.step != typo::ModelStep::Ascii || !v.step.part || v.step.marks != marks)
+        throw std::logic_error("an ascii-part record's step is not its own");
+      Print(r, "-", v.step, model.Score(w, v), model.Score(w, nullptr, v.step), "ascii-part", "");
+    };
+    typo::GenerateAnnotated(typo::Generator{typo::TypoKind::AsciiPart, nullptr, &folding}, word,
+                            sink);
+
+    // The two-step kinds: each record beside the slip it was made of, the slip's records that
+    // the step changes, in order (the library's own walks of the step tell which, and what).
+    struct TwoStep {
+      typo::Generator slip;
+      typo::TypoStep then;
+      std::string name;
+    };
+    std::vector<TwoStep> twoSteps;
+    for (const typo::NeighbourTable& dic : boards)
+      for (const typo::TypoKind kind : typo::kComboOrder)
+        for (const auto& [then, step] : {std::pair{typo::TypoStep::Ascii, "ascii+"},
+                                         std::pair{typo::TypoStep::Dotless, "dotless+"}})
+          twoSteps.push_back({{kind, &dic}, then, step + std::string(KindName(kind))});
+    twoSteps.push_back(
+        {{typo::TypoKind::Ascii, nullptr, &folding}, typo::TypoStep::Dotless, "dotless+ascii"});
+    twoSteps.push_back({{typo::TypoKind::AsciiPart, nullptr, &folding},
+                        typo::TypoStep::Dotless,
+                        "dotless+ascii-part"});
+    for (const TwoStep& t : twoSteps) {
+      std::vector<std::pair<std::string, std::string>> made;  // slip, its variant after the step
+      sink.put = [&](const typo::AnnotatedVariant& v) {
+        const std::string slip = v.Variant();
+        std::vector<std::string> after;
+        if (t.then == typo::TypoStep::Dotless)
+          after = typo::Variants(typo::Generator{typo::TypoKind::Dotless}, slip);
+        else if (marksOf(slip) > 0)
+          after = {typo::Variants(typo::Generator{typo::TypoKind::Ascii, nullptr, &folding}, slip)
+                       .back()};
+        if (!after.empty()) made.emplace_back(slip, after.front());
+      };
+      typo::GenerateAnnotated(t.slip, word, sink);
+      std::size_t i = 0;
+      sink.put = [&](const typo::AnnotatedVariant& v) {
+        if (i >= made.size() || v.Variant() != made[i].second)
+          throw std::logic_error(t.name + ": not the step of the slip's records");
+        const std::string& slip = made[i++].first;
+        const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position,
+                                    std::string(v.key)};
+        const bool typing = typo::IsTypingKind(v.kind);
+        const typo::SlipOrigin origin{v.kind, v.position, v.key, slip};
+        Print(r, typing ? KindName(v.kind) : "-", v.step, model.Score(w, v),
+              model.Score(w, typing ? &origin : nullptr, v.step), t.name.c_str(), slip.c_str());
+        for (const std::string* s : {&r.variant, &slip}) seen += *s;
+      };
+      typo::Generator g = t.slip;
+      g.ascii = &folding;
+      g.then = t.then;
+      typo::GenerateAnnotated(g, word, sink);
+      if (i != made.size()) throw std::logic_error(t.name + ": fewer records than slips");
+    }
+    seen += word;
+  }
+  // How ascii writes each character outside ASCII alone, as scripts/model/variants.py asks
+  // typogen: the Latin letters and every other the records hold.
+  std::set<std::string> chars;
+  for (char32_t c = 0x80; c < 0x300; ++c) chars.insert(Utf8(c));
+  for (std::size_t i = 0; i < seen.size();) {
+    const std::size_t len = typo::CharLength(seen, i);
+    if (static_cast<unsigned char>(seen[i]) >= 0x80) chars.insert(seen.substr(i, len));
+    i += len;
+  }
+  for (const std::string& c : chars) {
+    folding.Changes(c, changes);
+    if (changes.list.size() == 1 && changes.list[0].length == c.size())
+      std::printf("#fold\t%s\t%s\n", c.c_str(), std::string(changes.list[0].replacement).c_str());
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -8,8 +8,16 @@ after the dotless and the ascii step, every ascii record (alone and with dotless
 variant; this script computes each score again from the record with variants.typing_features and
 model.score on TABLE, the words lower-cased with data.turkish_lower, and compares (1e-9). The
 dotless records are variants.dotless of their word.
+
+ascii-part's records and the two-step kinds' (A+B, A on each of B's records) are scored by the
+step they carry, a two-step record's slip by the variant of B it was made of. Of the words whose
+lower case has the same marked letters (no I or İ, no combining mark), those records must be,
+in order, what variants.py makes: ascii-part the other sets of variants.ascii_subsets, ascii+B
+every marked letter of each of B's variants at once, dotless+B variants.dotless of each, with
+the steps (part, marks) variants.word_variants gives them.
 """
 import math
+import unicodedata
 import os
 import subprocess
 import sys
@@ -51,6 +59,59 @@ def read_table(path):
     return bias, weights
 
 
+def same_marks(s):
+    """Whether `s` has the marked letters of its lower case: no I or İ (which lower-case to ı
+    and i), no combining mark."""
+    return not any(c in "Iİ" or unicodedata.combining(c) for c in s)
+
+
+def steps_of(lines, word, made):
+    """(variant lower-cased, step, part, marks) of the records of kind `made` of `word`, those of
+    a slip that keeps its marked letters in lower case."""
+    out = []
+    for line in lines:
+        f = line.split("\t")
+        if f[0] == word and f[10:11] == [made] and same_marks(f[11]):
+            out.append((data.turkish_lower(f[4]), f[5], f[6] == "1", int(f[7])))
+    return out
+
+
+def made_as_variants_py(lines, fold):
+    """The records of ascii-part and of the two-step kinds are those variants.py makes."""
+    failures = []
+    checked = 0
+    for word in WORDS:
+        w = data.turkish_lower(word)
+        if not same_marks(word):
+            continue  # C++ and Python count other marked letters
+        subsets = list(variants.ascii_subsets(w, fold))
+        today = [(a, size, n) for a, size, n in subsets if size in (1, n)]
+        other = [(a, size, n) for a, size, n in subsets if size not in (1, n)]
+        want = {"ascii-part": [(a, "ascii", True, n) for a, size, n in other],
+                "dotless+ascii": [(variants.dotless(a), "dotless+ascii", size != n, n)
+                                  for a, size, n in today if "i" in a],
+                "dotless+ascii-part": [(variants.dotless(a), "dotless+ascii", True, n)
+                                       for a, size, n in other if "i" in a]}
+        for kind in variants.TYPING:
+            # B's records, of every board in turn, as the plain typing records give them.
+            slips = [data.turkish_lower(f[4]) for f in (line.split("\t") for line in lines)
+                     if f[0] == word and f[1] == kind and f[5] == "" and len(f) == 10
+                     and same_marks(f[4])]
+            want["dotless+" + kind] = [(variants.dotless(v), "dotless", False, 0)
+                                       for v in slips if "i" in v]
+            want["ascii+" + kind] = [(a, "ascii", False, n) for v in slips
+                                     for a, size, n in variants.ascii_subsets(v, fold)
+                                     if size == n]
+        for made, expected in want.items():
+            got = steps_of(lines, word, made)
+            checked += len(got)
+            if got != expected:
+                failures.append(f"{word} {made}: C++ {got[:3]}..., variants.py {expected[:3]}...")
+    if checked == 0 or not any(f.split("\t")[10:11] == ["ascii-part"] for f in lines):
+        failures.append("no ascii-part or two-step records compared with variants.py")
+    return failures
+
+
 def main():
     program, table = sys.argv[1:]
     bias, weights = read_table(table)
@@ -62,16 +123,25 @@ def main():
     groups = list(model.GROUPS)
     matched = set()
     failures = []
-    lines = out.splitlines()
+    fold = {}
+    lines = []
+    for line in out.splitlines():
+        if line.startswith("#fold\t"):
+            _, letter, spelled = line.split("\t")
+            fold[letter] = spelled
+        else:
+            lines.append(line)
     for line in lines:
-        word, kind, position, key, variant, step, part, marks, by_record, by_slip = \
+        word, kind, position, key, variant, step, part, marks, by_record, by_slip, *made = \
             line.split("\t")
         w = data.turkish_lower(word)
+        # A two-step record's slip is the variant of B it was made of.
+        slip_variant = made[1] if made else variant
         if kind == "-":
             slip = variants.NO_SLIP
         else:
             slip = variants.typing_features(w, kind, int(position), data.turkish_lower(key),
-                                            data.turkish_lower(variant))
+                                            data.turkish_lower(slip_variant))
         if step in ("ascii", "dotless+ascii"):
             n = int(marks)
             part = ("part" if part == "1" else "all", str(min(n, 4)) + "+" * (n >= 4))
@@ -92,6 +162,7 @@ def main():
         want = [variants.dotless(w)] if "i" in w else []
         if [data.turkish_lower(v) for v in made] != want:
             failures.append(f"{word}: dotless made {made}, scripts/model {want}")
+    failures += made_as_variants_py(lines, fold)
     for failure in failures[:20]:
         print(failure)
     # Every group of the table must have been looked up with a value it holds somewhere, or a

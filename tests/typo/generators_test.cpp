@@ -121,6 +121,70 @@ TEST(DotlessTypos, TypeEveryDottedIWithoutItsDotOnce) {
   }
 }
 
+const AsciiFolding& Folding() {
+  static const AsciiFolding folding;
+  return folding;
+}
+
+// The sets of 2 .. n-1 of the marked letters, by size, then from left to right; lines with fewer
+// than three, or more than ten, give nothing.
+TEST(AsciiPartTypos, WriteTheOtherSetsOfMarkedLettersWithoutTheirMarks) {
+  const std::string eleven = "çöğüşıçöğüş";
+  const Case cases[] = {
+      {TypoKind::AsciiPart,
+       "çöğü",
+       {"coğü", "cögü", "cöğu", "çogü", "çoğu", "çögu", "cogü", "coğu", "cögu", "çogu"}},
+      // Capitals keep theirs: İ is I without its dot.
+      {TypoKind::AsciiPart, "ÇİĞ", {"CIĞ", "CİG", "ÇIG"}},
+      // A character outside the BMP stays; c and its combining cedilla are one letter, written c
+      // or left as it is.
+      {TypoKind::AsciiPart, "😀şc\u0327ü", {"😀scü", "😀sc\u0327u", "😀şcu"}},
+      {TypoKind::AsciiPart, "çiçek", {}},
+      {TypoKind::AsciiPart, "kitap", {}},
+      {TypoKind::AsciiPart, "", {}},
+      {TypoKind::AsciiPart, eleven, {}},
+  };
+  for (const Case& c : cases) {
+    const Generator g{c.kind, nullptr, &Folding()};
+    EXPECT_EQ(Variants(g, c.line), c.variants) << c.line;
+    for (const VariantRecord& r : AnnotatedVariants(g, c.line)) {
+      EXPECT_EQ(r.position, 0u) << c.line;
+      EXPECT_EQ(r.key, "") << c.line;
+    }
+  }
+  // Ten marked letters: 2^10 sets but the 10 of one letter, the one of all and the empty one.
+  EXPECT_EQ(Variants(Generator{TypoKind::AsciiPart, nullptr, &Folding()}, eleven.substr(2)).size(),
+            1024u - 10 - 2);
+}
+
+// Generator::Measure of the kinds besides combo's, and of every two-step kind, is what they
+// write; their plain lines are their records' variants.
+TEST(Generators, MeasureOfTheOtherKindsIsWhatTheyWrite) {
+  const std::string lines[] = {"",          "a",          "kitap",      "çiş ÇİŞ",         "İiıI",
+                               "çöğüşiÇ",   "straße",     "STRAßE",     "c\u0327ö\u0308ğ", "a😀ç",
+                               "\xff\xc3ç", "a\xe2\x82i", "ğğğğğğğğğğ", "ğğğğğğğğğğğ"};
+  std::vector<KindStep> kinds = {{TypoKind::Ascii},
+                                 {TypoKind::AsciiPart},
+                                 {TypoKind::Dotless},
+                                 {TypoKind::Ascii, TypoStep::Dotless},
+                                 {TypoKind::AsciiPart, TypoStep::Dotless}};
+  for (const TypoKind kind : kComboOrder)
+    for (const TypoStep then : {TypoStep::Ascii, TypoStep::Dotless}) kinds.push_back({kind, then});
+  for (const KindStep& k : kinds)
+    for (const std::string& line : lines) {
+      const Generator g{k.kind, &Dic(), &Folding(), k.then};
+      StringSink sink;
+      VariantWriter out(sink, 7);
+      g(line, out);
+      out.Flush();
+      EXPECT_EQ(g.Measure(line), (OutputSize{sink.count, sink.text.size()}))
+          << static_cast<int>(k.kind) << "+" << static_cast<int>(k.then) << " of '" << line << "'";
+      std::vector<std::string> records;
+      for (const VariantRecord& r : AnnotatedVariants(g, line)) records.push_back(r.variant);
+      EXPECT_EQ(records, Variants(g, line)) << static_cast<int>(k.kind) << " of '" << line << "'";
+    }
+}
+
 // A keyboard whose Caps Lock table differs from its Shift table: A has % beside it with Shift,
 // 5 with Caps Lock.
 const NeighbourTable& CapsDic() {
