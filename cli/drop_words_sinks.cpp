@@ -23,7 +23,8 @@ void DropWordsSink::Write(std::string_view block, std::uint64_t /*lines*/) {
 void DropWordsRecordSink::Put(const typo::AnnotatedVariant& v) {
   const std::size_t offset = text_.size();
   v.AppendVariant(text_);
-  held_.push_back({offset, text_.size() - offset, v.word, v.kind, v.position, v.key, v.step});
+  held_.push_back(
+      {offset, text_.size() - offset, v.word, v.kind, v.position, v.key, v.step, v.score});
   if (text_.size() >= typo::VariantWriter::kDefaultBlock) Flush();
 }
 
@@ -42,7 +43,9 @@ void DropWordsRecordSink::Flush() {
       lastKind_ = h.kind;
       begun_ = true;
     }
-    next_.Put({h.word, h.kind, h.position, h.key, {variants_[i]}, h.step});
+    typo::AnnotatedVariant kept{h.word, h.kind, h.position, h.key, {variants_[i]}, h.step};
+    kept.score = h.score;
+    next_.Put(kept);
   }
   held_.clear();
   text_.clear();

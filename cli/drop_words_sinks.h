@@ -46,6 +46,7 @@ class DropWordsRecordSink : public typo::AnnotatedSink {
     std::size_t position;
     std::string_view key;  // into the neighbour table
     typo::StepOrigin step;
+    std::uint32_t score;  // a ranked record's
   };
   DropWords& filter_;
   typo::AnnotatedSink& next_;

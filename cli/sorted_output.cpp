@@ -20,11 +20,13 @@ ScopedSortThreads::~ScopedSortThreads() {
 
 namespace {
 
-// Where a variant comes from, as a run holds it beside the variant: its kind, position and word,
-// then its key. The word is an input line, which outlives the sort and its runs (files of this
-// process alone): it is held as where it is, not copied.
+// Where a variant comes from, as a run holds it beside the variant: its kind, score (a ranked
+// record's, in what would be the kind's padding), position and word, then its key. The word is
+// an input line, which outlives the sort and its runs (files of this process alone): it is held
+// as where it is, not copied.
 struct Origin {
   typo::TypoKind kind;
+  std::uint32_t score;
   std::size_t position;
   const char* word;
   std::size_t wordSize;
@@ -41,6 +43,7 @@ void AppendOrigin(std::string& out, const typo::AnnotatedVariant& v) {
   Origin origin;
   std::memset(&origin, 0, sizeof origin);  // no stray bytes in the runs' files
   origin.kind = v.kind;
+  origin.score = v.score;
   origin.position = v.position;
   origin.word = v.word.data();
   origin.wordSize = v.word.size();
@@ -64,7 +67,9 @@ class RecordsOut {
       begun_ = true;
     }
     // The step is what scoring reads, before the sort: it is not kept.
-    next_.Put({word, o.kind, o.position, origin.substr(sizeof o), {variant}, {}});
+    typo::AnnotatedVariant v{word, o.kind, o.position, origin.substr(sizeof o), {variant}, {}};
+    v.score = o.score;
+    next_.Put(v);
   }
 
  private:

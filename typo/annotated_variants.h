@@ -42,6 +42,10 @@ struct AnnotatedVariant {
   std::string_view key;  // the neighbouring key's character (UTF-8); empty when none is struck
   std::string_view pieces[4];  // the variant, as pieces to be joined
   StepOrigin step;             // ascii's and dotless's step; none for the typing kinds
+  // The error model's probability of the variant in millionths (0 to 1,000,000: the six
+  // decimals it is written with), once the records are ranked; kNoScore before.
+  std::uint32_t score = kNoScore;
+  static constexpr std::uint32_t kNoScore = ~std::uint32_t{0};
 
   std::size_t VariantSize() const {
     return pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size();

@@ -1,0 +1,133 @@
+// The rank stage (--top, --min-score, --order): between generate and filter. It takes a word's
+// records together, every kind of it (Variants::RecordsByWord), keeps the first record of each
+// distinct variant in the window's order and leaves out the one equal to the word (no
+// misspelling), scores each with the error model, and hands the word's records on in the order
+// asked, each with its score: most likely first (ties in the window's order) or the window's
+// order, only those at least so likely, the N most likely. Nothing is allocated per record: a
+// word's variants go into an arena kept from word to word, ranking compares logits, and only
+// what is handed on pays for its probability.
+//
+// With a filter after it, the cut to N must come after the filter (N variants that are not
+// words): this stage then hands every record on in order, and a WordCut after the filter keeps
+// each word's first N.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "cli/generate_variants.h"
+#include "typo/annotated_variants.h"
+#include "typo/error_model.h"
+#include "typo/output_size.h"
+#include "typo/variant_writer.h"
+
+namespace typogen {
+
+// What a word's records may take while it is ranked (its variants and what is held of each): a
+// line whose variants take more is refused rather than exhausting memory.
+inline constexpr std::size_t kMostRankedBytes = std::size_t{1} << 30;
+
+class WordTooLongToRank : public std::runtime_error {
+ public:
+  explicit WordTooLongToRank(std::size_t bytes);
+  std::size_t bytes;  // the line's
+};
+
+struct Ranking {
+  std::size_t top = 0;  // each word's N most likely, most likely first; 0 for every variant
+  double minScore = 0;  // only the variants at least this likely (exact probability)
+  bool likely = true;   // most likely first; false: the window's order
+};
+
+class RankVariants final : public WordRecordSink {
+ public:
+  // `cut`: this stage keeps each word's N most likely itself (no stage after it leaves a record
+  // out); otherwise it hands every record on, and a WordCut later takes N.
+  RankVariants(const Ranking& ranking, bool cut, typo::AnnotatedSink& next,
+               const typo::ErrorModel& model = typo::ErrorModel::Builtin());
+  void BeginWord(std::string_view word, typo::TypoKind kind) override;
+  void Put(const typo::AnnotatedVariant& v) override;
+  void EndWord() override;
+
+ private:
+  struct Held {
+    std::uint32_t offset, size;  // the variant, in the arena
+    std::uint32_t hash;
+    typo::TypoKind kind;
+    std::size_t position;
+    std::string_view key;  // into the keyboard's table, which outlives the run
+    typo::StepOrigin step;
+  };
+  // What the order is decided on: the logit, then the window's order.
+  struct Ranked {
+    double logit;
+    std::uint32_t index;
+  };
+  bool Keeps(double logit) const;
+  void MakeRoom(std::size_t need);
+  // The index of the record holding `variant` in this word, or none (and a free slot at `slot`).
+  bool Seen(std::string_view variant, std::uint32_t hash, std::size_t& slot) const;
+  void Grow();
+
+  Ranking ranking_;
+  bool cut_;
+  typo::AnnotatedSink& next_;
+  const typo::ErrorModel& model_;
+  // --min-score as a logit: above `sure_` a record is kept and below `never_` it is not, without
+  // an exponential; between them its probability decides.
+  double sure_ = 0, never_ = 0;
+
+  std::string_view word_;
+  bool inWord_ = false;
+  typo::ErrorModel::Word prepared_;
+  std::unique_ptr<char[]> arena_;
+  std::size_t arenaSize_ = 0, arenaUsed_ = 0;
+  std::vector<Held> held_;
+  std::vector<Ranked> order_;
+  // The word's distinct variants, by hash: the word's number in the high half (a slot of an
+  // earlier word is free), the record's index + 1 in the low half.
+  std::vector<std::uint64_t> slots_;
+  std::uint32_t generation_ = 1;
+};
+
+// Keeps each word's first N records and hands them on: the cut of --top after the filter, so
+// that N remain that are not words. A word's records come together (a new word is a new input
+// line).
+class WordCut final : public typo::AnnotatedSink {
+ public:
+  WordCut(std::size_t top, typo::AnnotatedSink& next) : top_(top), next_(next) {}
+  void Put(const typo::AnnotatedVariant& v) override;
+
+ private:
+  std::size_t top_;
+  typo::AnnotatedSink& next_;
+  const char* word_ = nullptr;
+  std::size_t count_ = 0;
+  typo::TypoKind kind_{};
+  bool begun_ = false;  // next_ has been told of word_ and kind_
+};
+
+// The records' variants as bare lines, LF-ended, in blocks: the lines format of ranked records.
+class RecordLines final : public typo::AnnotatedSink {
+ public:
+  explicit RecordLines(typo::BlockSink& next) : lines_(next) {}
+  void Put(const typo::AnnotatedVariant& v) override {
+    lines_.Line(v.pieces[0], v.pieces[1], v.pieces[2], v.pieces[3]);
+  }
+  void Flush() { lines_.Flush(); }
+
+ private:
+  typo::VariantWriter lines_;
+};
+
+// About the size of what ranking `all` (of `words` input lines) hands on, for the stages that
+// set memory aside or refuse what would not fit: with --top, at most N lines a word, of the
+// variants' mean size.
+typo::OutputSize RankedSize(const typo::OutputSize& all, std::uint64_t words,
+                            const Ranking& ranking);
+
+}  // namespace typogen
