@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -41,6 +42,36 @@ std::uint32_t HashOf(const char* p, std::size_t n) {
   return static_cast<std::uint32_t>(h >> 32);
 }
 
+// The low k bytes of a word (k <= 8).
+std::uint64_t Low(std::uint64_t w, std::size_t k) {
+  return k == 0 ? 0 : w & (~std::uint64_t{0} >> (64 - 8 * k));
+}
+
+// A variant's hash in the arena, where 16 bytes may be read from its start whatever its length:
+// a short one (nearly all) in one multiplication of its two words, what lies past it masked out.
+std::uint32_t PrintOf(const char* p, std::size_t n) {
+  if (n > 16) [[unlikely]]
+    return HashOf(p, n);
+  const std::uint64_t a = Low(Load64(p), std::min<std::size_t>(n, 8));
+  const std::uint64_t b = Low(Load64(p + 8), n > 8 ? n - 8 : 0);
+  std::uint64_t h = (a ^ n) * 0x9E3779B97F4A7C15ull + (b ^ (b >> 29)) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 29;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Whether n bytes at a and b are the same: short variants compared in a word or two.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (Load64(a + i) != Load64(b + i)) return false;
+    return Load64(a + n - 8) == Load64(b + n - 8);
+  }
+  if (n >= 4) return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The score as written: the probability's millionths.
 std::uint32_t Millionths(double logit) {
   return static_cast<std::uint32_t>(std::lround(typo::ErrorModel::Probability(logit) * 1e6));
@@ -48,12 +79,21 @@ std::uint32_t Millionths(double logit) {
 
 }  // namespace
 
+// The order of ranking: more likely first, then the window's order.
+const auto kBetter = [](const auto& a, const auto& b) {
+  return a.logit > b.logit || (a.logit == b.logit && a.index < b.index);
+};
+
 WordTooLongToRank::WordTooLongToRank(std::size_t bytes)
     : std::runtime_error("a line's variants are too many to rank"), bytes(bytes) {}
 
 RankVariants::RankVariants(const Ranking& ranking, bool cut, typo::AnnotatedSink& next,
                            const typo::ErrorModel& model)
-    : ranking_(ranking), cut_(cut && ranking.top != 0), next_(next), model_(model) {
+    : ranking_(ranking),
+      cut_(cut && ranking.top != 0),
+      few_(cut_ && ranking.top <= kFewTop),
+      next_(next),
+      model_(model) {
   // --top lists the most likely first.
   if (ranking_.top) ranking_.likely = true;
   const double p = ranking_.minScore;
@@ -68,6 +108,8 @@ RankVariants::RankVariants(const Ranking& ranking, bool cut, typo::AnnotatedSink
     never_ = t - margin;
   }
   slots_.assign(1024, 0);
+  best_ = ranking_.top + 8;
+  threshold_ = -std::numeric_limits<double>::infinity();
 }
 
 bool RankVariants::Keeps(double logit) const {
@@ -76,42 +118,43 @@ bool RankVariants::Keeps(double logit) const {
   return typo::ErrorModel::Probability(logit) >= ranking_.minScore;
 }
 
+namespace {
+
+// What a variant may be written past its end (a block of the word copied whole), and what the
+// word's copy holds past its end to be read so.
+constexpr std::size_t kBlock = 16;
+
+void CopyBlock(char* to, const char* from) {
+  char block[kBlock];
+  std::memcpy(block, from, kBlock);
+  std::memcpy(to, block, kBlock);
+}
+
+}  // namespace
+
 void RankVariants::BeginWord(std::string_view word, typo::TypoKind /*kind*/) {
   if (inWord_) return;
   inWord_ = true;
   word_ = word;
   model_.Prepare(word, prepared_);
+  if (paddedSize_ < word.size() + kBlock) {
+    paddedSize_ = std::max(2 * paddedSize_, word.size() + kBlock);
+    padded_.reset(new char[paddedSize_]);
+  }
+  std::memcpy(padded_.get(), word.data(), word.size());
+  std::memset(padded_.get() + word.size(), 0, kBlock);
 }
 
-bool RankVariants::Seen(std::string_view variant, std::uint32_t hash, std::size_t& slot) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::uint64_t entry = slots_[s];
-    if (entry >> 32 != generation_) {
-      slot = s;
-      return false;
-    }
-    const Held& h = held_[static_cast<std::uint32_t>(entry) - 1];
-    if (h.hash == hash && h.size == variant.size() &&
-        std::memcmp(arena_.get() + h.offset, variant.data(), variant.size()) == 0)
-      return true;
-  }
-}
-
-void RankVariants::Grow() {
-  std::vector<std::uint64_t> slots(2 * slots_.size(), 0);
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    std::size_t s = held_[i].hash & mask;
-    while (slots[s] != 0) s = (s + 1) & mask;
-    slots[s] = std::uint64_t{generation_} << 32 | (i + 1);
-  }
-  slots_.swap(slots);
+void RankVariants::CheckRoom(std::size_t need) const {
+  const std::size_t records = held_.size() + 1;
+  if (arenaUsed_ + need + (sizeof(Held) + sizeof(Ranked) + sizeof(std::uint32_t)) * records >
+      kMostRankedBytes)
+    throw WordTooLongToRank(word_.size());
 }
 
 void RankVariants::MakeRoom(std::size_t need) {
+  CheckRoom(need);
   const std::size_t used = arenaUsed_ + need;
-  if (used + sizeof(Held) * held_.size() > kMostRankedBytes) throw WordTooLongToRank(word_.size());
   const std::size_t size = std::max({std::size_t{1} << 16, 2 * arenaSize_, used});
   std::unique_ptr<char[]> arena(new char[size]);
   if (arenaUsed_ != 0) std::memcpy(arena.get(), arena_.get(), arenaUsed_);
@@ -119,56 +162,188 @@ void RankVariants::MakeRoom(std::size_t need) {
   arenaSize_ = size;
 }
 
+// Only copied and scored here; the variants are told apart at the word's end, once their bytes
+// have settled (read back at once as words, they would wait for the byte stores to land). The
+// pieces a variant takes from the word, nearly all it holds, are copied in blocks from the
+// padded copy (what is written past a piece is written over by the next, or lies past the end);
+// only the others (a key, the letters of ascii) go byte for byte.
+[[gnu::always_inline]] inline char* RankVariants::CopyPiece(char* p,
+                                                            std::string_view piece) const {
+  const std::size_t n = piece.size();
+  const auto at = reinterpret_cast<std::uintptr_t>(piece.data()) -
+                  reinterpret_cast<std::uintptr_t>(word_.data());
+  if (at > word_.size() || n > word_.size() - at) [[unlikely]]
+    return typo::PutPiece(p, piece);
+  const char* from = padded_.get() + at;
+  CopyBlock(p, from);
+  for (std::size_t i = kBlock; i < n; i += kBlock) CopyBlock(p + i, from + i);
+  return p + n;
+}
+
 void RankVariants::Put(const typo::AnnotatedVariant& v) {
   const std::size_t size = v.VariantSize();
-  if (arenaSize_ - arenaUsed_ < size) MakeRoom(size);
-  char* const start = arena_.get() + arenaUsed_;
-  char* p = start;
-  for (const std::string_view piece : v.pieces) p = typo::PutPiece(p, piece);
-  const std::string_view variant(start, size);
-  if (variant == word_) return;  // no misspelling
-  const std::uint32_t hash = HashOf(start, size);
-  if (2 * (held_.size() + 1) > slots_.size()) Grow();
-  std::size_t slot;
-  if (Seen(variant, hash, slot)) return;  // the first of them stays
+  if (arenaSize_ - arenaUsed_ < size + kBlock) [[unlikely]]
+    MakeRoom(size + kBlock);
+
+  char* p = CopyPiece(arena_.get() + arenaUsed_, v.pieces[0]);
+  p = CopyPiece(p, v.pieces[1]);
+  if (!v.pieces[2].empty()) p = CopyPiece(p, v.pieces[2]);
+  if (!v.pieces[3].empty()) CopyPiece(p, v.pieces[3]);
+  if (held_.size() == held_.capacity()) [[unlikely]]
+    CheckRoom(0);
   const auto index = static_cast<std::uint32_t>(held_.size());
-  slots_[slot] = std::uint64_t{generation_} << 32 | (index + 1);
-  held_.push_back({static_cast<std::uint32_t>(arenaUsed_), static_cast<std::uint32_t>(size), hash,
-                   v.kind, v.position, v.key, v.step});
+  // The record before this one has settled by now: its hash is read without waiting.
+  if (index != 0) {
+    const Held& before = held_.back();
+    prints_.push_back(PrintOf(arena_.get() + before.offset, before.size));
+  }
+  held_.push_back({v.key.data(), static_cast<std::uint32_t>(v.key.size()),
+                   static_cast<std::uint32_t>(v.position), static_cast<std::uint32_t>(arenaUsed_),
+                   static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(v.step.marks),
+                   static_cast<std::uint8_t>(v.kind), v.step.step, v.step.part,
+                   model_.Logit(prepared_, v)});
   arenaUsed_ += size;
-  // One below --min-score is still the first of its variant: it stays in the table.
-  if (const double logit = model_.Logit(prepared_, v); Keeps(logit))
+  const double logit = held_.back().logit;
+  if (!few_ || logit > threshold_) {
     order_.push_back({logit, index});
+    if (few_ && order_.size() == 2 * best_) KeepBest();
+  }
+}
+
+void RankVariants::KeepBest() {
+  const auto kth = order_.begin() + static_cast<std::ptrdiff_t>(best_ - 1);
+  std::nth_element(order_.begin(), kth, order_.end(), kBetter);
+  threshold_ = kth->logit;  // one as likely comes later, after it
+  order_.resize(best_);
+  pruned_ = true;
+}
+
+bool RankVariants::IsWord(const Held& h) const {
+  return h.size == word_.size() && SameBytes(arena_.get() + h.offset, word_.data(), h.size);
+}
+
+bool RankVariants::First(std::uint32_t index) {
+  const Held& held = held_[index];
+  const std::uint32_t hash = prints_[index];
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+    const std::uint64_t entry = slots_[s];
+    if (entry >> 32 != generation_) {
+      slots_[s] = std::uint64_t{generation_} << 32 | (index + 1);
+      return true;
+    }
+    const std::uint32_t other = static_cast<std::uint32_t>(entry) - 1;
+    const Held& h = held_[other];
+    if (prints_[other] == hash && h.size == held.size &&
+        SameBytes(arena_.get() + h.offset, arena_.get() + held.offset, held.size))
+      return false;
+  }
+}
+
+bool RankVariants::HasEarlierTwin(std::uint32_t index) const {
+  const std::uint32_t print = prints_[index];
+  const Held& held = held_[index];
+  const auto twin = [&](std::uint32_t j) {
+    const Held& h = held_[j];
+    return prints_[j] == print && h.size == held.size &&
+           SameBytes(arena_.get() + h.offset, arena_.get() + held.offset, held.size);
+  };
+  const std::uint32_t* prints = prints_.data();
+  std::uint32_t j = 0;
+  // Eight prints at a time, without a branch each: the compiler compares them side by side.
+  for (; j + 8 <= index; j += 8) {
+    bool any = false;
+    for (std::uint32_t k = 0; k < 8; ++k) any |= prints[j + k] == print;
+    if (any)
+      for (std::uint32_t k = 0; k < 8; ++k)
+        if (twin(j + k)) return true;
+  }
+  for (; j < index; ++j)
+    if (twin(j)) return true;
+  return false;
+}
+
+void RankVariants::HandOn(const Ranked& r) {
+  const Held& h = held_[r.index];
+  const auto kind = static_cast<typo::TypoKind>(h.kind);
+  if (!begun_ || kind != lastKind_) {
+    next_.BeginWord(word_, kind);
+    lastKind_ = kind;
+    begun_ = true;
+  }
+  typo::AnnotatedVariant out{word_,      kind, h.position, std::string_view(h.key, h.keySize),
+                             {Text(h)}, {h.step, h.part, h.marks}};
+  out.score = Millionths(r.logit);
+  next_.Put(out);
+}
+
+// Hands on, from order[from] (sorted) up to order[to], each record that is the first of its
+// variant and not the word, while fewer than N are kept; true when no more are wanted (N kept, or
+// one less likely than --min-score reached).
+bool RankVariants::HandOnTop(const std::vector<Ranked>& order, std::size_t from, std::size_t to,
+                             std::size_t& kept) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (kept == ranking_.top) return true;
+    const Ranked& r = order[i];
+    if (!Keeps(r.logit)) return true;  // nor any after it
+    if (IsWord(held_[r.index]) || HasEarlierTwin(r.index)) continue;
+    HandOn(r);
+    ++kept;
+  }
+  return kept == ranking_.top;
+}
+
+// The first of each distinct variant but the word itself, at least as likely as --min-score, in
+// the window's order or most likely first; from the `skip`-th of them up to the `limit`-th.
+// `order_` holds every record, in the window's order.
+void RankVariants::HandOnFirsts(std::size_t skip, std::size_t limit) {
+  const std::size_t count = order_.size();
+  if (2 * count > slots_.size()) {
+    std::size_t size = slots_.size();
+    while (2 * count > size) size *= 2;
+    slots_.assign(size, 0);
+  }
+  // One below --min-score is still the first of its variant: it takes its slot.
+  std::size_t n = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (IsWord(held_[i]) || !First(i)) continue;
+    if (Keeps(order_[i].logit)) order_[n++] = order_[i];
+  }
+  order_.resize(n);
+  const auto end = order_.begin() + static_cast<std::ptrdiff_t>(std::min(n, limit));
+  if (ranking_.likely) std::partial_sort(order_.begin(), end, order_.end(), kBetter);
+  for (auto r = order_.begin() + static_cast<std::ptrdiff_t>(std::min(n, skip)); r < end; ++r)
+    HandOn(*r);
 }
 
 void RankVariants::EndWord() {
-  std::size_t n = order_.size();
-  if (n != 0) {
-    const auto better = [](const Ranked& a, const Ranked& b) {
-      return a.logit > b.logit || (a.logit == b.logit && a.index < b.index);
-    };
-    if (cut_ && ranking_.top < n) {
-      std::partial_sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(ranking_.top),
-                        order_.end(), better);
-      n = ranking_.top;
-    } else if (ranking_.likely) {
-      std::sort(order_.begin(), order_.end(), better);
-    }
-    typo::TypoKind kind{};
-    for (std::size_t i = 0; i < n; ++i) {
-      const Held& h = held_[order_[i].index];
-      if (i == 0 || h.kind != kind) next_.BeginWord(word_, kind = h.kind);
-      typo::AnnotatedVariant out{
-          word_, h.kind, h.position, h.key, {std::string_view(arena_.get() + h.offset, h.size)},
-          h.step};
-      out.score = Millionths(order_[i].logit);
-      next_.Put(out);
+  const std::size_t count = held_.size();
+  if (count != 0) {
+    prints_.push_back(PrintOf(arena_.get() + held_.back().offset, held_.back().size));
+    if (!few_) {
+      HandOnFirsts(0, cut_ ? ranking_.top : count);
+    } else {
+      std::sort(order_.begin(), order_.end(), kBetter);
+      // Unless some were left behind, the candidates are every record; else their best K are
+      // the word's, and when twins took more than the spare ones, the rest comes from all the
+      // word's records (the first `kept` of them are those handed on).
+      std::size_t kept = 0;
+      const std::size_t sure = pruned_ ? best_ : order_.size();
+      if (!HandOnTop(order_, 0, sure, kept) && pruned_) {
+        order_.clear();
+        for (std::uint32_t i = 0; i < count; ++i) order_.push_back({held_[i].logit, i});
+        HandOnFirsts(kept, ranking_.top);
+      }
     }
   }
   inWord_ = false;
+  begun_ = false;
+  threshold_ = -std::numeric_limits<double>::infinity();
+  pruned_ = false;
   arenaUsed_ = 0;
   held_.clear();
   order_.clear();
+  prints_.clear();
   // The slots of this word are free from now on; when the count comes round, all are cleared.
   if (++generation_ == 0) {
     std::fill(slots_.begin(), slots_.end(), 0);

@@ -29,7 +29,7 @@ namespace typogen {
 
 // What a word's records may take while it is ranked (its variants and what is held of each): a
 // line whose variants take more is refused rather than exhausting memory.
-inline constexpr std::size_t kMostRankedBytes = std::size_t{1} << 30;
+inline constexpr std::size_t kMostRankedBytes = std::size_t{256} << 20;
 
 class WordTooLongToRank : public std::runtime_error {
  public:
@@ -54,13 +54,18 @@ class RankVariants final : public WordRecordSink {
   void EndWord() override;
 
  private:
+  // A record of the word as its output needs it, in the window's order: 40 bytes, as each
+  // record of every word passes through here.
   struct Held {
+    const char* key;  // into the keyboard's table, which outlives the run
+    std::uint32_t keySize;
+    std::uint32_t position;
     std::uint32_t offset, size;  // the variant, in the arena
-    std::uint32_t hash;
-    typo::TypoKind kind;
-    std::size_t position;
-    std::string_view key;  // into the keyboard's table, which outlives the run
-    typo::StepOrigin step;
+    std::uint32_t marks;         // of its step
+    std::uint8_t kind;
+    typo::ModelStep step;
+    bool part;
+    double logit;
   };
   // What the order is decided on: the logit, then the window's order.
   struct Ranked {
@@ -69,12 +74,34 @@ class RankVariants final : public WordRecordSink {
   };
   bool Keeps(double logit) const;
   void MakeRoom(std::size_t need);
-  // The index of the record holding `variant` in this word, or none (and a free slot at `slot`).
-  bool Seen(std::string_view variant, std::uint32_t hash, std::size_t& slot) const;
-  void Grow();
+  void CheckRoom(std::size_t need) const;  // WordTooLongToRank
+  // Puts a piece of a variant at p: in blocks when the word holds it; returns its end.
+  char* CopyPiece(char* p, std::string_view piece) const;
+  std::string_view Text(const Held& h) const {
+    return {arena_.get() + h.offset, h.size};
+  }
+  bool IsWord(const Held& h) const;
+  // Whether the record at `index` is the first of its variant in this word: by the slots, which
+  // it then takes (every record, in the window's order), or by the prints of the records before
+  // it (the few candidates of a small --top).
+  bool First(std::uint32_t index);
+  bool HasEarlierTwin(std::uint32_t index) const;
+  // The N most likely of the word, most likely first; every one kept, in the order asked.
+  // --top takes its candidates as they come: each record above the worst of the best K so far;
+  // whenever they are 2K, the best K stay (KeepBest). The best K of the word are among them.
+  void KeepBest();
+  bool HandOnTop(const std::vector<Ranked>& order, std::size_t from, std::size_t to,
+                 std::size_t& kept);
+  void HandOnFirsts(std::size_t skip, std::size_t limit);
+  void HandOn(const Ranked& r);
+
+  // Up to this --top, candidates are taken as they come and checked against the records
+  // before them; a larger one sorts and tells apart every record.
+  static constexpr std::size_t kFewTop = 64;
 
   Ranking ranking_;
   bool cut_;
+  bool few_;
   typo::AnnotatedSink& next_;
   const typo::ErrorModel& model_;
   // --min-score as a logit: above `sure_` a record is kept and below `never_` it is not, without
@@ -84,14 +111,24 @@ class RankVariants final : public WordRecordSink {
   std::string_view word_;
   bool inWord_ = false;
   typo::ErrorModel::Word prepared_;
-  std::unique_ptr<char[]> arena_;
+  // The word with room to read whole blocks past its end: what a variant takes from the word
+  // is copied from here in blocks, with no branch on its length.
+  std::unique_ptr<char[]> padded_;
+  std::size_t paddedSize_ = 0;
+  std::unique_ptr<char[]> arena_;  // the word's variants, with room to write blocks past them
   std::size_t arenaSize_ = 0, arenaUsed_ = 0;
   std::vector<Held> held_;
-  std::vector<Ranked> order_;
-  // The word's distinct variants, by hash: the word's number in the high half (a slot of an
-  // earlier word is free), the record's index + 1 in the low half.
+  std::vector<Ranked> order_;  // --top: the candidates; else every record
+  double threshold_ = 0;
+  bool pruned_ = false;  // some records are not among the candidates
+  std::size_t best_ = 0;  // K: N and a few for twins
+  std::vector<std::uint32_t> prints_;  // each record's hash
+  // Every record's variant, by hash: the word's number in the high half (a slot of an earlier
+  // word is free), the record's index + 1 in the low half.
   std::vector<std::uint64_t> slots_;
   std::uint32_t generation_ = 1;
+  typo::TypoKind lastKind_{};  // what next_ was last told of, within the word
+  bool begun_ = false;
 };
 
 // Keeps each word's first N records and hands them on: the cut of --top after the filter, so
