@@ -88,12 +88,13 @@ WordTooLongToRank::WordTooLongToRank(std::size_t bytes)
     : std::runtime_error("a line's variants are too many to rank"), bytes(bytes) {}
 
 RankVariants::RankVariants(const Ranking& ranking, bool cut, typo::AnnotatedSink& next,
-                           const typo::ErrorModel& model)
+                           const typo::ErrorModel& model, std::size_t most)
     : ranking_(ranking),
       cut_(cut && ranking.top != 0),
       few_(cut_ && ranking.top <= kFewTop),
       next_(next),
-      model_(model) {
+      model_(model),
+      most_(most) {
   // --top lists the most likely first.
   if (ranking_.top) ranking_.likely = true;
   const double p = ranking_.minScore;
@@ -148,7 +149,7 @@ void RankVariants::BeginWord(std::string_view word, typo::TypoKind /*kind*/) {
 void RankVariants::CheckRoom(std::size_t need) const {
   const std::size_t records = held_.size() + 1;
   if (arenaUsed_ + need + (sizeof(Held) + sizeof(Ranked) + sizeof(std::uint32_t)) * records >
-      kMostRankedBytes)
+      most_)
     throw WordTooLongToRank(word_.size());
 }
 

@@ -46,9 +46,11 @@ struct Ranking {
 class RankVariants final : public WordRecordSink {
  public:
   // `cut`: this stage keeps each word's N most likely itself (no stage after it leaves a record
-  // out); otherwise it hands every record on, and a WordCut later takes N.
+  // out); otherwise it hands every record on, and a WordCut later takes N. `most`: what a word's
+  // records may take (WordTooLongToRank).
   RankVariants(const Ranking& ranking, bool cut, typo::AnnotatedSink& next,
-               const typo::ErrorModel& model = typo::ErrorModel::Builtin());
+               const typo::ErrorModel& model = typo::ErrorModel::Builtin(),
+               std::size_t most = kMostRankedBytes);
   void BeginWord(std::string_view word, typo::TypoKind kind) override;
   void Put(const typo::AnnotatedVariant& v) override;
   void EndWord() override;
@@ -104,6 +106,7 @@ class RankVariants final : public WordRecordSink {
   bool few_;
   typo::AnnotatedSink& next_;
   const typo::ErrorModel& model_;
+  std::size_t most_;
   // --min-score as a logit: above `sure_` a record is kept and below `never_` it is not, without
   // an exponential; between them its probability decides.
   double sure_ = 0, never_ = 0;

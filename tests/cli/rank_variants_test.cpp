@@ -131,6 +131,21 @@ TEST(RankVariants, TopAndMinScoreCut) {
   }
 }
 
+// A word whose records would take more than the stage may hold is refused, naming its length,
+// before anything of it is handed on.
+TEST(RankVariants, RefusesAWordWhoseRecordsWouldTakeTooMuch) {
+  Collect collect;
+  typogen::RankVariants rank({3, 0, true}, true, collect, Model(), 4096);
+  const std::string longer(200, 'a');
+  try {
+    typo::GenerateAnnotated(typo::Generator{TypoKind::MissingLetter}, longer, rank);
+    ADD_FAILURE() << "ranked 200 variants of 199 bytes in 4096 bytes";
+  } catch (const typogen::WordTooLongToRank& e) {
+    EXPECT_EQ(e.bytes, 200u);
+  }
+  EXPECT_TRUE(collect.out.empty());
+}
+
 TEST(WordCut, KeepsEachWordsFirstN) {
   Collect collect;
   typogen::WordCut cut(2, collect);
