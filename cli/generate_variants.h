@@ -49,6 +49,11 @@ class Variants {
   // the first line, in the order given, then its end; then the next line.
   void RecordsByWord(WordRecordSink& out) const;
 
+  // The text, and the same kinds over a part of it (whole lines), for a stage that takes the
+  // words in parts.
+  std::string_view Text() const { return text_; }
+  Variants Over(std::string_view lines) const { return Variants(kinds_, data_, lines); }
+
  private:
   std::span<const typo::TypoKind> kinds_;
   KindData data_;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <string>
+
+#include "typo/worker_threads.h"
 
 namespace typogen {
 namespace {
@@ -193,11 +199,6 @@ void RankVariants::Put(const typo::AnnotatedVariant& v) {
   if (held_.size() == held_.capacity()) [[unlikely]]
     CheckRoom(0);
   const auto index = static_cast<std::uint32_t>(held_.size());
-  // The record before this one has settled by now: its hash is read without waiting.
-  if (index != 0) {
-    const Held& before = held_.back();
-    prints_.push_back(PrintOf(arena_.get() + before.offset, before.size));
-  }
   held_.push_back({v.key.data(), static_cast<std::uint32_t>(v.key.size()),
                    static_cast<std::uint32_t>(v.position), static_cast<std::uint32_t>(arenaUsed_),
                    static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(v.step.marks),
@@ -320,7 +321,10 @@ void RankVariants::HandOnFirsts(std::size_t skip, std::size_t limit) {
 void RankVariants::EndWord() {
   const std::size_t count = held_.size();
   if (count != 0) {
-    prints_.push_back(PrintOf(arena_.get() + held_.back().offset, held_.back().size));
+    // Read back only now: at once, the reads would wait for the byte stores to land.
+    prints_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+      prints_[i] = PrintOf(arena_.get() + held_[i].offset, held_[i].size);
     if (!few_) {
       HandOnFirsts(0, cut_ ? ranking_.top : count);
     } else {
@@ -366,6 +370,163 @@ void WordCut::Put(const typo::AnnotatedVariant& v) {
     begun_ = true;
   }
   next_.Put(v);
+}
+
+namespace {
+
+// What a part of the words hands on, held until its turn: the records with their variants, the
+// word and kind told again wherever they change, as the rank stage tells them.
+class RankedPart final : public typo::AnnotatedSink {
+ public:
+  void Put(const typo::AnnotatedVariant& v) override {
+    const std::size_t offset = text_.size();
+    v.AppendVariant(text_);
+    records_.push_back({v.word, v.kind, v.position, v.key, v.step, v.score, offset,
+                        text_.size() - offset});
+  }
+  void HandOn(typo::AnnotatedSink& next) const {
+    if (error) std::rethrow_exception(error);
+    const char* word = nullptr;
+    typo::TypoKind kind{};
+    for (const Record& r : records_) {
+      if (r.word.data() != word || r.kind != kind) {
+        next.BeginWord(r.word, r.kind);
+        word = r.word.data();
+        kind = r.kind;
+      }
+      typo::AnnotatedVariant v{r.word, r.kind, r.position, r.key,
+                               {std::string_view(text_).substr(r.offset, r.size)}, r.step};
+      v.score = r.score;
+      next.Put(v);
+    }
+  }
+  void Clear() {
+    text_.clear();
+    records_.clear();
+    error = nullptr;
+  }
+  std::exception_ptr error;
+
+ private:
+  struct Record {
+    std::string_view word;
+    typo::TypoKind kind;
+    std::size_t position;
+    std::string_view key;
+    typo::StepOrigin step;
+    std::uint32_t score;
+    std::size_t offset, size;
+  };
+  std::string text_;
+  std::vector<Record> records_;
+};
+
+// Words in a part: enough that a part's work outweighs handing it over, few enough that the
+// parts keep every core busy.
+constexpr std::size_t kPartLines = 1024;
+constexpr std::size_t kPartBytes = std::size_t{1} << 16;
+
+std::vector<std::string_view> Parts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0, lines = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t eol = text.find('\n', i);
+    i = eol == std::string_view::npos ? text.size() : eol + 1;
+    if (++lines == kPartLines || i - start >= kPartBytes || i == text.size()) {
+      parts.push_back(text.substr(start, i - start));
+      start = i;
+      lines = 0;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+void RankWords(const Variants& variants, const Ranking& ranking, bool cut,
+               typo::AnnotatedSink& next) {
+  const std::vector<std::string_view> parts = Parts(variants.Text());
+  const std::size_t threads = std::min(typo::Cores(), parts.size());
+  if (threads < 2) {
+    RankVariants ranked(ranking, cut, next);
+    return variants.RecordsByWord(ranked);
+  }
+  // Part i is ranked into buffer i % ahead; a part is claimed in order, and only once the part
+  // `ahead` before it is handed on. The calling thread hands them on, and ranks the next itself
+  // when no other thread has claimed it (so that it needs no other thread to finish).
+  const std::size_t ahead = 2 * threads;
+  enum class State { Free, Claimed, Done };
+  std::vector<RankedPart> buffers(ahead);
+  std::vector<State> states(ahead, State::Free);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t claimed = 0, handed = 0;  // parts claimed, parts handed on
+  bool stop = false;
+  const auto rank = [&](std::size_t i) {
+    RankedPart& part = buffers[i % ahead];
+    try {
+      RankVariants ranked(ranking, cut, part);
+      variants.Over(parts[i]).RecordsByWord(ranked);
+    } catch (...) {
+      part.error = std::current_exception();
+    }
+    {
+      const std::lock_guard lock(mutex);
+      states[i % ahead] = State::Done;
+    }
+    changed.notify_all();
+  };
+  const auto handOn = [&] {
+    try {
+      while (handed < parts.size()) {
+        std::unique_lock lock(mutex);
+        const std::size_t slot = handed % ahead;
+        if (states[slot] == State::Free && claimed == handed) {
+          states[slot] = State::Claimed;
+          const std::size_t i = claimed++;
+          lock.unlock();
+          rank(i);
+          continue;
+        }
+        changed.wait(lock, [&] { return states[slot] == State::Done; });
+        lock.unlock();
+        buffers[slot].HandOn(next);
+        buffers[slot].Clear();
+        lock.lock();
+        states[slot] = State::Free;
+        ++handed;
+        lock.unlock();
+        changed.notify_all();
+      }
+    } catch (...) {
+      {
+        const std::lock_guard lock(mutex);
+        stop = true;
+      }
+      changed.notify_all();
+      throw;
+    }
+  };
+  const auto work = [&] {
+    for (;;) {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] {
+        return stop || claimed == parts.size() ||
+               (claimed < handed + ahead && states[claimed % ahead] == State::Free);
+      });
+      if (stop || claimed == parts.size()) return;
+      states[claimed % ahead] = State::Claimed;
+      const std::size_t i = claimed++;
+      lock.unlock();
+      rank(i);
+    }
+  };
+  typo::RunOnThreads(threads, [&](std::size_t t) {
+    if (t == 0)
+      handOn();
+    else
+      work();
+  });
 }
 
 typo::OutputSize RankedSize(const typo::OutputSize& all, std::uint64_t words,

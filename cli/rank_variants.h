@@ -164,6 +164,12 @@ class RecordLines final : public typo::AnnotatedSink {
   typo::VariantWriter lines_;
 };
 
+// Ranks every word of `variants` into `next` (RankVariants), on the cores there are: the words
+// in parts, each ranked on a thread into a buffer of its own, the buffers handed on in order,
+// a few ahead at most. The same records in the same order, on one thread or many.
+void RankWords(const Variants& variants, const Ranking& ranking, bool cut,
+               typo::AnnotatedSink& next);
+
 // About the size of what ranking `all` (of `words` input lines) hands on, for the stages that
 // set memory aside or refuse what would not fit: with --top, at most N lines a word, of the
 // variants' mean size.

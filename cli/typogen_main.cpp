@@ -65,15 +65,11 @@ void FilteredRecords(const Variants& variants, const Ranking* ranking, DropWords
     kept.Flush();
     return;
   }
-  if (!filter) {
-    RankVariants ranked(*ranking, true, next);
-    return variants.RecordsByWord(ranked);
-  }
+  if (!filter) return RankWords(variants, *ranking, true, next);
   std::optional<WordCut> cut;
   if (ranking->top) cut.emplace(ranking->top, next);
   DropWordsRecordSink kept(*filter, cut ? static_cast<typo::AnnotatedSink&>(*cut) : next);
-  RankVariants ranked(*ranking, false, kept);
-  variants.RecordsByWord(ranked);
+  RankWords(variants, *ranking, false, kept);
   kept.Flush();
 }
 

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "cli/kinds.h"
+#include "run_typogen.h"
 #include "typo/annotated_variants.h"
 #include "typo/error_model.h"
 #include "typo/generators.h"
+#include "typo/worker_threads.h"
 
 namespace {
 
@@ -144,6 +146,45 @@ TEST(RankVariants, RefusesAWordWhoseRecordsWouldTakeTooMuch) {
     EXPECT_EQ(e.bytes, 200u);
   }
   EXPECT_TRUE(collect.out.empty());
+}
+
+// The words are ranked in parts on as many threads as there are: the same output on one as on
+// several, each part and its records in order, twins and the word itself told apart within each
+// word, in every way a run may cut them.
+TEST(RankWords, GiveTheSameOnOneThreadAsOnSeveral) {
+  std::string words;
+  for (char a = 'a'; a <= 'z'; ++a)
+    for (char b = 'a'; b <= 'z'; ++b)
+      for (const char* tail : {"kap", "ıtar", "kka", "ğe"}) words += std::string{a, b} + tail + "\n";
+  struct Run {
+    Args args;
+    std::string input;
+  };
+  const Run runs[] = {
+      {{"combo", "--top", "3"}, words},
+      {{"combo", "--order=likely", "-f", "csv"}, words},
+      {{"missing,doubled", "--min-score=0.01", "-f", "jsonl"}, words},
+      {{"combo", "--top=100", "-k", "tr"}, words},
+      {{"combo", "--top=2", "-u"}, words},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(testing::PrintToString(run.args));
+    Result expected;
+    for (const std::size_t threads : {1, 2, 3, 8}) {
+      const typo::WorkerThreads previous = typo::SetWorkerThreads({threads, {}});
+      const Result r = RunTypogen(run.args, run.input);
+      typo::SetWorkerThreads(previous);
+      if (threads == 1) {
+        expected = r;
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_FALSE(r.out.empty());
+        continue;
+      }
+      EXPECT_EQ(r.rc, expected.rc) << threads;
+      EXPECT_TRUE(r.out == expected.out) << threads;  // not EXPECT_EQ: its diff is long
+      EXPECT_EQ(r.err, expected.err) << threads;
+    }
+  }
 }
 
 TEST(WordCut, KeepsEachWordsFirstN) {
