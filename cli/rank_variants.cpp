@@ -48,18 +48,24 @@ std::uint32_t HashOf(const char* p, std::size_t n) {
   return static_cast<std::uint32_t>(h >> 32);
 }
 
-// The low k bytes of a word (k <= 8).
-std::uint64_t Low(std::uint64_t w, std::size_t k) {
-  return k == 0 ? 0 : w & (~std::uint64_t{0} >> (64 - 8 * k));
-}
+// The low k bytes of a word, by k (0 to 8).
+constexpr std::uint64_t kLowBytes[9] = {0,
+                                        0xFF,
+                                        0xFFFF,
+                                        0xFFFFFF,
+                                        0xFFFFFFFF,
+                                        0xFFFFFFFFFF,
+                                        0xFFFFFFFFFFFF,
+                                        0xFFFFFFFFFFFFFF,
+                                        ~std::uint64_t{0}};
 
 // A variant's hash in the arena, where 16 bytes may be read from its start whatever its length:
-// a short one (nearly all) in one multiplication of its two words, what lies past it masked out.
+// a short one (nearly all) from its two words, what lies past it masked out, without a branch.
 std::uint32_t PrintOf(const char* p, std::size_t n) {
   if (n > 16) [[unlikely]]
     return HashOf(p, n);
-  const std::uint64_t a = Low(Load64(p), std::min<std::size_t>(n, 8));
-  const std::uint64_t b = Low(Load64(p + 8), n > 8 ? n - 8 : 0);
+  const std::uint64_t a = Load64(p) & kLowBytes[n < 8 ? n : 8];
+  const std::uint64_t b = Load64(p + 8) & kLowBytes[n > 8 ? n - 8 : 0];
   std::uint64_t h = (a ^ n) * 0x9E3779B97F4A7C15ull + (b ^ (b >> 29)) * 0xC4CEB9FE1A85EC53ull;
   h ^= h >> 29;
   return static_cast<std::uint32_t>(h ^ (h >> 32));
