@@ -215,13 +215,16 @@ class Bench:
                 runs = self.runs(11 if n == 20_000 else 5, 3)
                 log(f"typogen {kind} --top 10 against typogen {kind}, {n} words, {runs} runs each, "
                     "alternating")
-                top = f"{self.typogen} {kind} --top 10 {self.words[n]} | cat > /dev/null"
-                plain = f"{self.typogen} {kind} {self.words[n]} | cat > /dev/null"
+                # The note of capitals that the window's keyboard leaves alone, on standard error,
+                # is no part of either.
+                top = f"{self.typogen} {kind} --top 10 {self.words[n]} 2>/dev/null | cat > /dev/null"
+                plain = f"{self.typogen} {kind} {self.words[n]} 2>/dev/null | cat > /dev/null"
                 timed_run(top)  # warm-up: the words and the program into the page cache
                 pairs = []
                 for _ in range(runs):
                     pairs.append((timed_run(top), timed_run(plain)))
-                lines = int(subprocess.run(f"{self.typogen} {kind} --top 10 {self.words[n]} | wc -l",
+                lines = int(subprocess.run(f"{self.typogen} {kind} --top 10 {self.words[n]} 2>/dev/null"
+                                           " | wc -l",
                                            shell=True, check=True, capture_output=True,
                                            text=True).stdout)
                 self.figures[f"rank_{kind}_{n}"] = {
@@ -587,9 +590,11 @@ def other_figures(f):
     a = f.get("ascii")
     if a:
         out.append(f"- typogen ascii -u (sorted, tr_TR): {fmt_s(a['ascii_u_s'])} on 1,000,000 words.")
-    ranked = [f[k] for k in sorted(f) if k.startswith("rank_") and isinstance(f[k], dict)]
+    ranked = sorted((v for k, v in f.items() if k.startswith("rank_") and isinstance(v, dict)),
+                    key=lambda r: (r["kind"] != "combo", r["words"]))
     if ranked:
-        out.append("- typogen --top 10: processor time (user plus system, cat included) "
+        out.append("- typogen --top 10 (ranked on every core): processor time (user plus system, "
+                   "cat included) "
                    + "; ".join(f"{r['kind']}, {r['words']:,} words, {fmt_s(r['top_cpu_s'])} "
                                f"against {fmt_s(r['plain_cpu_s'])} ({r['cpu_ratio']:.2f}×)"
                                for r in ranked)
