@@ -2,8 +2,8 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,micro,
-                            rank]
+                    [--only typogen,keyboard,ascii,rank,dnstwist,dedupe,bounded,dropwords,window,
+                            xvfb,micro]
                     [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
@@ -43,6 +43,7 @@ GOALS = {
     "keyboard": ("typogen combo -k tr / typogen combo, time per variant", "<=", 1.1),
     "keyboard_build": ("building the tr layout from XKB (ms)", "<=", 50.0),
     "ascii": ("typogen ascii / typogen missing, time per variant", "<=", 3.0),
+    "rank": ("typogen KINDS --top 10 / typogen KINDS, time per input word, into a pipe", "<=", 2.0),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
     "window_dedupe": ("window Remove duplicates / bare box load", "<=", 1.2),
@@ -206,6 +207,42 @@ class Bench:
             "ascii_s": t_ascii, "missing_s": t_missing, "ascii_u_s": t_ascii_u,
             "ascii_lines": lines_ascii, "missing_lines": lines_missing,
             "ratio": (t_ascii / lines_ascii) / (t_missing / lines_missing)}
+
+    def bench_rank(self):
+        """Each word's ten most likely variants against all of them, the same kinds on the same
+        words into a pipe: what ranking adds per input word (every variant is still made and
+        scored; a tenth or so is written). In alternating runs, as the two differ by a factor
+        that the load of a shared machine could fake; the ratio is the median of the pairs'.
+        The kinds: combo, and all where this typogen has it."""
+        probe = subprocess.run([self.typogen, "all", "--top", "1"], input=b"kitap\n",
+                               capture_output=True)
+        kinds = ["combo"] + (["all"] if probe.returncode == 0 else [])
+        for kind in kinds:
+            for n in (20_000, 100_000):
+                runs = self.runs(11 if n == 20_000 else 5, 3)
+                log(f"typogen {kind} --top 10 against typogen {kind}, {n} words, {runs} runs each, "
+                    "alternating")
+                # The note of capitals that the window's keyboard leaves alone, on standard error,
+                # is no part of either.
+                top = f"{self.typogen} {kind} --top 10 {self.words[n]} 2>/dev/null | cat > /dev/null"
+                plain = f"{self.typogen} {kind} {self.words[n]} 2>/dev/null | cat > /dev/null"
+                timed_run(top)  # warm-up: the words and the program into the page cache
+                pairs = []
+                for _ in range(runs):
+                    pairs.append((timed_run(top), timed_run(plain)))
+                lines = int(subprocess.run(f"{self.typogen} {kind} --top 10 {self.words[n]} 2>/dev/null"
+                                           " | wc -l",
+                                           shell=True, check=True, capture_output=True,
+                                           text=True).stdout)
+                self.figures[f"rank_{kind}_{n}"] = {
+                    "kind": kind, "words": n, "lines": lines,
+                    "top_s": median(t[0] for t, _ in pairs), "plain_s": median(p[0] for _, p in pairs),
+                    "top_cpu_s": median(t[1] for t, _ in pairs),
+                    "plain_cpu_s": median(p[1] for _, p in pairs),
+                    "ratio": median(t[0] / p[0] for t, p in pairs),
+                    "cpu_ratio": median(t[1] / p[1] for t, p in pairs)}
+        if "all" not in kinds:
+            self.figures["rank_no_all"] = True
 
     def bench_dnstwist(self):
         count = 300 if self.args.quick else 1000
@@ -505,6 +542,13 @@ def summary_rows(f):
         rows.append((f"ascii, 1,000,000 words ({a['ascii_lines']:,} variants)", fmt_s(a["ascii_s"]),
                      f"missing {fmt_s(a['missing_s'])} ({a['missing_lines']:,} variants)",
                      "ascii", a["ratio"]))
+    for kind in ("combo", "all"):
+        for n in (20_000, 100_000):
+            r = f.get(f"rank_{kind}_{n}")
+            if r:
+                rows.append((f"{kind} --top 10 into a pipe, {n:,} words ({r['lines']:,} lines)",
+                             fmt_s(r["top_s"]), f"{kind} {fmt_s(r['plain_s'])}", "rank",
+                             r["ratio"]))
     w = f.get("dropwords")
     if w:
         rows.append((f"combo --drop-words, 20,000 words ({w['variants']:,} variants)",
@@ -568,6 +612,15 @@ def other_figures(f):
     a = f.get("ascii")
     if a:
         out.append(f"- typogen ascii -u (sorted, tr_TR): {fmt_s(a['ascii_u_s'])} on 1,000,000 words.")
+    ranked = sorted((v for k, v in f.items() if k.startswith("rank_") and isinstance(v, dict)),
+                    key=lambda r: (r["kind"] != "combo", r["words"]))
+    if ranked:
+        out.append("- typogen --top 10 (ranked on every core): processor time (user plus system, "
+                   "cat included) "
+                   + "; ".join(f"{r['kind']}, {r['words']:,} words, {fmt_s(r['top_cpu_s'])} "
+                               f"against {fmt_s(r['plain_cpu_s'])} ({r['cpu_ratio']:.2f}×)"
+                               for r in ranked)
+                   + (". This typogen has no kind all." if f.get("rank_no_all") else "."))
     w = f.get("dropwords")
     if w:
         out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "
@@ -644,8 +697,8 @@ def main():
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
     ap.add_argument("--only",
-                    default="typogen,keyboard,ascii,dnstwist,dedupe,bounded,dropwords,window,xvfb,"
-                            "micro,rank")
+                    default="typogen,keyboard,ascii,rank,dnstwist,dedupe,bounded,dropwords,window,"
+                            "xvfb,micro")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
@@ -662,7 +715,7 @@ def main():
     bench.prepare()
     only = args.only.split(",")
     steps = [("typogen", bench.bench_typogen), ("keyboard", bench.bench_keyboard),
-             ("ascii", bench.bench_ascii),
+             ("ascii", bench.bench_ascii), ("rank", bench.bench_rank),
              ("dnstwist", bench.bench_dnstwist),
              ("dedupe", bench.bench_dedupe), ("bounded", bench.bench_bounded),
              ("dropwords", bench.bench_dropwords),

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,9 @@ enum LongOption : int {
   kOptInputEncoding,
   kOptLettersOnly,
   kOptOutput,
+  kOptTop,
+  kOptMinScore,
+  kOptOrder,
 };
 
 // ":" first: a missing argument comes back as ':' rather than '?'.
@@ -55,6 +59,9 @@ const option kLongOptions[] = {
     {"input-encoding", required_argument, nullptr, kOptInputEncoding},
     {"letters-only", no_argument, nullptr, kOptLettersOnly},
     {"output", required_argument, nullptr, kOptOutput},
+    {"top", required_argument, nullptr, kOptTop},
+    {"min-score", required_argument, nullptr, kOptMinScore},
+    {"order", required_argument, nullptr, kOptOrder},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -80,6 +87,26 @@ std::string LongName(int value) {
   if (opt >= kOptRemoveDuplicates)
     throw UsageError(Format(_("option '%s' doesn't allow an argument"), LongName(opt).c_str()));
   throw UsageError(Format(_("invalid option -- '%c'"), opt));
+}
+
+// --top's N: digits only, 1 or more.
+std::optional<std::size_t> ParseTop(std::string_view text) {
+  std::size_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, n);
+  if (text.empty() || text[0] == '+' || ec != std::errc() || p != end || n == 0) return {};
+  return n;
+}
+
+// --min-score's P: a decimal from 0 to 1, written with a point (0.1, .25, 1); no exponent, no
+// sign.
+std::optional<double> ParseMinScore(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return {};
+  double p = 0;
+  const char* end = text.data() + text.size();
+  const auto [q, ec] = std::from_chars(text.data(), end, p, std::chars_format::fixed);
+  if (ec != std::errc() || q != end || !(p >= 0 && p <= 1)) return {};
+  return p;
 }
 
 // "dedupe", "all", or kinds joined by commas, each at most once: a kind, a two-step kind, or
@@ -211,6 +238,28 @@ Options ParseArguments(const std::vector<std::string>& args) {
         if (*optarg == '\0') throw UsageError(_("empty output file"));
         options.output = optarg;
         break;
+      case kOptTop: {
+        const auto top = ParseTop(optarg);
+        if (!top) throw UsageError(Format(_("invalid count '%s' for --top (1 or more)"), optarg));
+        options.top = *top;
+        break;
+      }
+      case kOptMinScore: {
+        const auto score = ParseMinScore(optarg);
+        if (!score)
+          throw UsageError(
+              Format(_("invalid score '%s' for --min-score (a decimal from 0 to 1)"), optarg));
+        options.minScore = *score;
+        break;
+      }
+      case kOptOrder:
+        if (std::string_view(optarg) == "window")
+          options.order = Options::Order::Window;
+        else if (std::string_view(optarg) == "likely")
+          options.order = Options::Order::Likely;
+        else
+          throw UsageError(Format(_("invalid order '%s' (window or likely)"), optarg));
+        break;
       case kOptInputEncoding:
         if (*optarg == '\0')
           throw UsageError(_("option '--input-encoding=' needs an encoding after '='"));
@@ -232,8 +281,14 @@ Options ParseArguments(const std::vector<std::string>& args) {
   // kind they run; the kinds that strike no key read them not.
   if (options.action == Options::Action::Dedupe)
     for (const auto& [given, name] : {std::pair{options.keyboard.has_value(), "--keyboard"},
-                                      std::pair{options.lettersOnly, "--letters-only"}})
+                                      std::pair{options.lettersOnly, "--letters-only"},
+                                      std::pair{options.top.has_value(), "--top"},
+                                      std::pair{options.minScore.has_value(), "--min-score"},
+                                      std::pair{options.order.has_value(), "--order"}})
       if (given) throw UsageError(Format(_("option '%s' applies to typos, not to dedupe"), name));
+  // --top writes each word's most likely first.
+  if (options.top && options.order == Options::Order::Window)
+    throw UsageError(_("option '--top' writes the most likely first, not in --order=window"));
   // An option that no kind given reads is a mistake: say so rather than ignore it.
   if (options.asciiRules &&
       std::none_of(options.kinds.begin(), options.kinds.end(), typo::WritesWithoutMarks))

@@ -15,6 +15,7 @@ namespace typogen {
 
 struct Options {
   enum class Action { Generate, Dedupe, Help, Version, ListKeyboards };
+  enum class Order { Window, Likely };
   Action action = Action::Generate;
   std::vector<typo::KindStep> kinds;              // Generate: the stages, in the order given
   bool removeDuplicates = false;                  // -u; Dedupe always does
@@ -29,6 +30,12 @@ struct Options {
   bool bareDropWords = false;                     // --drop-words given without "=DICT"
   std::optional<std::string> inputEncoding;       // --input-encoding: when the input is not UTF-8
   std::optional<std::string> output;              // -o: the file to write instead of stdout
+  std::optional<std::size_t> top;                 // --top: each word's N most likely variants
+  std::optional<double> minScore;                 // --min-score: only those at least this likely
+  std::optional<Order> order;                     // --order
+
+  // Whether the variants are ranked: any of --top, --min-score, --order.
+  bool Ranked() const { return top || minScore || order; }
 };
 
 // A command line that cannot be run; what() is the one-line problem, without the program name.

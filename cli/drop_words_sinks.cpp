@@ -24,7 +24,8 @@ void DropWordsRecordSink::Put(const typo::AnnotatedVariant& v) {
   const std::size_t offset = text_.size();
   v.AppendVariant(text_);
   held_.push_back(
-      {offset, text_.size() - offset, v.word, v.kind, v.position, v.key, v.step, v.keyAfter});
+      {offset, text_.size() - offset, v.word, v.kind, v.position, v.key, v.step, v.keyAfter,
+       v.score});
   if (text_.size() >= typo::VariantWriter::kDefaultBlock) Flush();
 }
 
@@ -44,7 +45,10 @@ void DropWordsRecordSink::Flush() {
       lastKind_ = kind;
       begun_ = true;
     }
-    next_.Put({h.word, h.kind, h.position, h.key, {variants_[i]}, h.step, h.keyAfter});
+    typo::AnnotatedVariant kept{h.word, h.kind, h.position, h.key, {variants_[i]}, h.step,
+                                h.keyAfter};
+    kept.score = h.score;
+    next_.Put(kept);
   }
   held_.clear();
   text_.clear();

@@ -47,6 +47,7 @@ class DropWordsRecordSink : public typo::AnnotatedSink {
     std::string_view key;  // into the neighbour table
     typo::StepOrigin step;
     bool keyAfter;
+    std::uint32_t score;  // a ranked record's
   };
   DropWords& filter_;
   typo::AnnotatedSink& next_;

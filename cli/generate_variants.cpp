@@ -1,5 +1,7 @@
 #include "cli/generate_variants.h"
 
+#include "typo/line_breaks.h"
+
 namespace typogen {
 
 using typo::KindStep;
@@ -21,6 +23,13 @@ void Variants::Lines(typo::BlockSink& out) const {
 
 void Variants::Records(typo::AnnotatedSink& out) const {
   for (const KindStep kind : kinds_) typo::GenerateAnnotatedText(data_.For(kind), text_, out);
+}
+
+void Variants::RecordsByWord(WordRecordSink& out) const {
+  typo::ForEachLine(text_, [&](std::string_view line) {
+    for (const KindStep kind : kinds_) typo::GenerateAnnotated(data_.For(kind), line, out);
+    out.EndWord();
+  });
 }
 
 }  // namespace typogen

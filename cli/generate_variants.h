@@ -24,6 +24,13 @@ struct KindData {
   typo::Generator For(typo::KindStep kind) const { return {kind.kind, &dic, ascii, kind.then}; }
 };
 
+// Takes the records of one word after the other: every kind of a word, then its end.
+class WordRecordSink : public typo::AnnotatedSink {
+ public:
+  // After the last record of the word the BeginWord calls before named.
+  virtual void EndWord() = 0;
+};
+
 // Every variant of `kinds` over `text` (LF-terminated lines), kind after kind. The kinds, data
 // and text must outlive it.
 class Variants {
@@ -38,6 +45,14 @@ class Variants {
   void Lines(typo::BlockSink& out) const;
   // The variants with where each comes from.
   void Records(typo::AnnotatedSink& out) const;
+  // The same word by word, for a stage that takes each word's variants together: every kind of
+  // the first line, in the order given, then its end; then the next line.
+  void RecordsByWord(WordRecordSink& out) const;
+
+  // The text, and the same kinds over a part of it (whole lines), for a stage that takes the
+  // words in parts.
+  std::string_view Text() const { return text_; }
+  Variants Over(std::string_view lines) const { return Variants(kinds_, data_, lines); }
 
  private:
   std::span<const typo::KindStep> kinds_;

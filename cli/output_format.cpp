@@ -32,7 +32,8 @@ class Output::SynonymLines final : public GroupSink {
 };
 
 Output::Output(OutputFormat format, typo::BlockSink& out,
-               const std::optional<std::string>& workbookPath, const std::string& folder)
+               const std::optional<std::string>& workbookPath, const std::string& folder,
+               bool scored)
     : out_(out) {
   switch (format) {
     case OutputFormat::Lines:
@@ -40,15 +41,15 @@ Output::Output(OutputFormat format, typo::BlockSink& out,
       return;
     case OutputFormat::Csv:
       from_ = WrittenFrom::Records;
-      records_ = std::make_unique<RecordWriter<CsvFormat<','>>>(out);
+      records_ = std::make_unique<RecordWriter<CsvFormat<','>>>(out, scored);
       return;
     case OutputFormat::CsvExcel:
       from_ = WrittenFrom::Records;
-      records_ = std::make_unique<RecordWriter<CsvFormat<';'>>>(out);
+      records_ = std::make_unique<RecordWriter<CsvFormat<';'>>>(out, scored);
       return;
     case OutputFormat::Jsonl:
       from_ = WrittenFrom::Records;
-      records_ = std::make_unique<RecordWriter<JsonlFormat>>(out);
+      records_ = std::make_unique<RecordWriter<JsonlFormat>>(out, scored);
       return;
     case OutputFormat::Synonyms:
       from_ = WrittenFrom::Groups;
@@ -59,8 +60,8 @@ Output::Output(OutputFormat format, typo::BlockSink& out,
       from_ = WrittenFrom::Records;
       if (!workbookPath) workbookFile_.emplace(folder);
       workbook_ = std::make_unique<Workbook>(workbookPath ? *workbookPath : workbookFile_->Path(),
-                                             folder, !workbookPath);
-      records_ = std::make_unique<RecordWriter<XlsxFields>>(*workbook_);
+                                             folder, !workbookPath, scored);
+      records_ = std::make_unique<RecordWriter<XlsxFields>>(*workbook_, scored);
       return;
   }
 }

@@ -34,12 +34,13 @@ class RecordSink : public typo::AnnotatedSink {
   virtual void Finish() = 0;
 };
 
-// Every record of a record format, in blocks.
+// Every record of a record format, in blocks; `scored`, with each one's score.
 template <class Format>
 class RecordWriter final : public RecordSink {
  public:
-  explicit RecordWriter(typo::BlockSink& sink) : buf_(sink) {
-    if (!Format::kHeader.empty()) buf_.Append(Format::kHeader);
+  RecordWriter(typo::BlockSink& sink, bool scored) : format_(scored), buf_(sink) {
+    const std::string_view header = scored ? Format::kScoredHeader : Format::kHeader;
+    if (!header.empty()) buf_.Append(header);
   }
   void BeginWord(std::string_view word, typo::KindStep kind) override {
     format_.BeginWord(word, kind);
@@ -58,9 +59,10 @@ class RecordWriter final : public RecordSink {
 class Output {
  public:
   // `format` to `out`; an xlsx workbook to the file `workbookPath` when there is one, else to an
-  // unnamed file in `folder` that is copied to `out` at the end (TempFolderError).
+  // unnamed file in `folder` that is copied to `out` at the end (TempFolderError). `scored`:
+  // the records are ranked, and the record formats write each one's score last.
   Output(OutputFormat format, typo::BlockSink& out, const std::optional<std::string>& workbookPath,
-         const std::string& folder);
+         const std::string& folder, bool scored = false);
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;

@@ -138,6 +138,21 @@ inline char* PutNumber(char* p, std::size_t n) {
   return std::to_chars(p, p + 20, n).ptr;
 }
 
+// A ranked record's score as every format writes it: fixed, six decimals (0.000123, 0.883712,
+// 1.000000), from its millionths (AnnotatedVariant::score). kScoreBytes bytes.
+inline constexpr std::size_t kScoreBytes = 8;
+inline char* PutScore(char* p, std::uint32_t millionths) {
+  const bool one = millionths >= 1000000;
+  std::uint32_t rest = one ? 0 : millionths;
+  p[0] = one ? '1' : '0';
+  p[1] = '.';
+  for (int i = 7; i >= 2; --i) {
+    p[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return p + kScoreBytes;
+}
+
 // Whether every character of a variant of `kind` is the word's or the key's. ascii writes
 // characters of its own (ʺ as ", ß as ss), which the word did not hold, and dotless ı and I for
 // i and İ; so do the two-step kinds.
@@ -161,9 +176,12 @@ inline std::string_view FirstByte(const typo::AnnotatedVariant& v) {
 }
 
 // A record format: what a record holds of its word and kind is made once per word (BeginWord);
-// Format puts a record at p (at most Bound(v) bytes) and returns its end.
+// Format puts a record at p (at most Bound(v) bytes) and returns its end. Scored, each record
+// ends with its score (ranked records), and the header names it.
 class RecordFormat {
  protected:
+  explicit RecordFormat(bool scored) : scored_(scored) {}
+  bool scored_;
   // The word needs no escaping, so neither do the pieces its variants take from it; the pieces
   // a generator makes itself are looked at apart (the key, and ascii's letters).
   bool wordPlain_ = true;
@@ -180,6 +198,10 @@ class CsvFormat : public RecordFormat {
   static constexpr std::string_view kHeader =
       Separator == ',' ? "variant,word,kind,position,key\r\n"
                        : "\xEF\xBB\xBFvariant;word;kind;position;key\r\n";
+  static constexpr std::string_view kScoredHeader =
+      Separator == ',' ? "variant,word,kind,position,key,score\r\n"
+                       : "\xEF\xBB\xBFvariant;word;kind;position;key;score\r\n";
+  explicit CsvFormat(bool scored = false) : RecordFormat(scored) {}
   static constexpr std::size_t kFieldBytes = 24;  // about, in a record besides variant and word
   // Written in place rather than appended piece by piece: sorted records begin a word each.
   void BeginWord(std::string_view word, typo::KindStep kind) {
@@ -196,7 +218,7 @@ class CsvFormat : public RecordFormat {
     middle_.resize(static_cast<std::size_t>(p - middle_.data()));
   }
   std::size_t Bound(const typo::AnnotatedVariant& v) const {
-    return 2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32;
+    return 2 * v.VariantSize() + middle_.size() + 2 * v.key.size() + 32 + kScoreBytes;
   }
   char* Format(char* p, const typo::AnnotatedVariant& v) {
     const auto needsQuotes = [](std::string_view s) { return CsvNeedsQuotes(s, Separator); };
@@ -218,6 +240,10 @@ class CsvFormat : public RecordFormat {
     if (v.position != 0) p = PutNumber(p, v.position);
     *p++ = Separator;
     p = keyPlain ? typo::PutPiece(p, v.key) : PutQuotedCsv(p, v.key, keyMarked);
+    if (scored_) {
+      *p++ = Separator;
+      p = PutScore(p, v.score);
+    }
     *p++ = '\r';
     *p++ = '\n';
     return p;
@@ -227,7 +253,9 @@ class CsvFormat : public RecordFormat {
 class JsonlFormat : public RecordFormat {
  public:
   static constexpr std::string_view kHeader = "";
+  static constexpr std::string_view kScoredHeader = "";
   static constexpr std::size_t kFieldBytes = 80;
+  explicit JsonlFormat(bool scored = false) : RecordFormat(scored) {}
   void BeginWord(std::string_view word, typo::KindStep kind) {
     wordPlain_ = !JsonNeedsEscapes(word);
     onlyWordAndKey_ = TakesOnlyWordAndKey(kind);
@@ -241,7 +269,7 @@ class JsonlFormat : public RecordFormat {
     middle_.resize(static_cast<std::size_t>(p - middle_.data()));
   }
   std::size_t Bound(const typo::AnnotatedVariant& v) const {
-    return 6 * v.VariantSize() + middle_.size() + 6 * v.key.size() + 64;
+    return 6 * v.VariantSize() + middle_.size() + 6 * v.key.size() + 64 + kScoreBytes;
   }
   char* Format(char* p, const typo::AnnotatedVariant& v) {
     const bool keyPlain = !JsonNeedsEscapes(v.key);
@@ -256,12 +284,18 @@ class JsonlFormat : public RecordFormat {
     p = typo::PutPiece(p, middle_);
     p = v.position != 0 ? PutNumber(p, v.position) : typo::PutPiece(p, "null");
     if (v.key.empty()) {
-      p = typo::PutPiece(p, ",\"key\":null}\n");
+      p = typo::PutPiece(p, ",\"key\":null");
     } else {
       p = typo::PutPiece(p, ",\"key\":\"");
       p = PutJsonChars(p, v.key);
-      p = typo::PutPiece(p, "\"}\n");
+      *p++ = '"';
     }
+    if (scored_) {
+      p = typo::PutPiece(p, ",\"score\":");
+      p = PutScore(p, v.score);
+    }
+    *p++ = '}';
+    *p++ = '\n';
     return p;
   }
 };

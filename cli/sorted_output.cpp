@@ -21,16 +21,18 @@ ScopedSortThreads::~ScopedSortThreads() {
 
 namespace {
 
-// Where a variant comes from, as a run holds it beside the variant: its kind and step, position
-// and word, then its key. The step says a two-step kind's name; it fits where the kind leaves
-// room, its count of marked letters held up to 65,535 (the model tells 1, 2, 3 and more apart).
-// The word is an input line, which outlives the sort and its runs (files of this process alone):
-// it is held as where it is, not copied.
+// Where a variant comes from, as a run holds it beside the variant: its kind and step, score (a
+// ranked record's), position and word, then its key. The step says a two-step kind's name; with
+// the kind and score it fits before the position, its count of marked letters held up to 255
+// (the model, which reads it before the sort, tells 1, 2, 3 and more apart). The word is an
+// input line, which outlives the sort and its runs (files of this process alone): it is held as
+// where it is, not copied.
 struct Origin {
-  typo::TypoKind kind;
+  std::uint8_t kind;  // typo::TypoKind
   typo::ModelStep step;
   bool part;
-  std::uint16_t marks;
+  std::uint8_t marks;
+  std::uint32_t score;
   std::size_t position;
   const char* word;
   std::size_t wordSize;
@@ -46,10 +48,11 @@ constexpr std::size_t kRecordCost = 8 + 16 + typo::ExternalDedupe::kLineCost;
 void AppendOrigin(std::string& out, const typo::AnnotatedVariant& v) {
   Origin origin;
   std::memset(&origin, 0, sizeof origin);  // no stray bytes in the runs' files
-  origin.kind = v.kind;
+  origin.kind = static_cast<std::uint8_t>(v.kind);
   origin.step = v.step.step;
   origin.part = v.step.part;
-  origin.marks = static_cast<std::uint16_t>(std::min<std::size_t>(v.step.marks, 0xFFFF));
+  origin.marks = static_cast<std::uint8_t>(std::min<std::size_t>(v.step.marks, 0xFF));
+  origin.score = v.score;
   origin.position = v.position;
   origin.word = v.word.data();
   origin.wordSize = v.word.size();
@@ -66,15 +69,17 @@ class RecordsOut {
     Origin o;
     std::memcpy(&o, origin.data(), sizeof o);
     const std::string_view word(o.word, o.wordSize);
-    const typo::KindStep kind = typo::KindOf(o.kind, o.step);
+    const typo::KindStep kind = typo::KindOf(static_cast<typo::TypoKind>(o.kind), o.step);
     if (!begun_ || word.data() != word_.data() || word.size() != word_.size() || kind != kind_) {
       next_.BeginWord(word, kind);
       word_ = word;
       kind_ = kind;
       begun_ = true;
     }
-    next_.Put(
-        {word, o.kind, o.position, origin.substr(sizeof o), {variant}, {o.step, o.part, o.marks}});
+    typo::AnnotatedVariant v{word, kind.kind, o.position, origin.substr(sizeof o), {variant},
+                             {o.step, o.part, o.marks}};
+    v.score = o.score;
+    next_.Put(v);
   }
 
  private:

@@ -16,6 +16,7 @@
 #include "cli/likely_meant.h"
 #include "cli/messages.h"
 #include "cli/output_format.h"
+#include "cli/rank_variants.h"
 #include "cli/sort_memory.h"
 #include "cli/sorted_output.h"
 #include "cli/user_collator.h"
@@ -53,50 +54,71 @@ void FilteredLines(const Variants& variants, DropWords* filter, typo::BlockSink&
   variants.Lines(kept);
 }
 
-// The generated records into `next`, through the filter when there is one.
-void FilteredRecords(const Variants& variants, DropWords* filter, typo::AnnotatedSink& next) {
-  if (!filter) return variants.Records(next);
-  DropWordsRecordSink kept(*filter, next);
-  variants.Records(kept);
+// The generated records into `next`, through the filter when there is one: ranked word by word
+// first when `ranking` says so, and cut to each word's N after the filter.
+void FilteredRecords(const Variants& variants, const Ranking* ranking, DropWords* filter,
+                     typo::AnnotatedSink& next) {
+  if (!ranking) {
+    if (!filter) return variants.Records(next);
+    DropWordsRecordSink kept(*filter, next);
+    variants.Records(kept);
+    kept.Flush();
+    return;
+  }
+  if (!filter) return RankWords(variants, *ranking, true, next);
+  std::optional<WordCut> cut;
+  if (ranking->top) cut.emplace(ranking->top, next);
+  DropWordsRecordSink kept(*filter, cut ? static_cast<typo::AnnotatedSink&>(*cut) : next);
+  RankWords(variants, *ranking, false, kept);
   kept.Flush();
 }
 
-// Generate → filter → sort → write, in what the format is written from: bare lines, records
-// or synonym groups. Each stage hands the next what it keeps; the sort and the synonym groups
-// hold theirs until the generation ends.
-void Flow(const Variants& variants, DropWords* filter, const SortOrder* sort, Output& output) {
+// The generated lines into `next`: ranked, they are the records' variants.
+void FlowLines(const Variants& variants, const Ranking* ranking, DropWords* filter,
+               typo::BlockSink& next) {
+  if (!ranking) return FilteredLines(variants, filter, next);
+  RecordLines lines(next);
+  FilteredRecords(variants, ranking, filter, lines);
+  lines.Flush();
+}
+
+// Generate (→ rank) → filter → sort → write, in what the format is written from: bare lines,
+// records or synonym groups. Each stage hands the next what it keeps; the sort and the synonym
+// groups hold theirs until the generation ends. `size`: about what reaches the sort.
+void Flow(const Variants& variants, const Ranking* ranking, const typo::OutputSize& size,
+          DropWords* filter, const SortOrder* sort, Output& output) {
   std::optional<ScopedSortThreads> threads;
   if (sort) threads.emplace(sort->space.threads);
   switch (output.From()) {
     case WrittenFrom::Lines:
       if (!sort) {
-        FilteredLines(variants, filter, output.Lines());
+        FlowLines(variants, ranking, filter, output.Lines());
       } else {
         typo::ExternalDedupe sorted(sort->collator, sort->space.bufferBytes, sort->space.folder,
-                                    static_cast<std::size_t>(variants.Size().bytes));
-        FilteredLines(variants, filter, sorted);
+                                    static_cast<std::size_t>(size.bytes));
+        FlowLines(variants, ranking, filter, sorted);
         sorted.Finish(output.LineWriter());
       }
       break;
     case WrittenFrom::Records:
       if (!sort) {
-        FilteredRecords(variants, filter, output.Records());
+        FilteredRecords(variants, ranking, filter, output.Records());
       } else {
-        SortedRecords sorted(*sort, variants.Size());
-        FilteredRecords(variants, filter, sorted);
+        SortedRecords sorted(*sort, size);
+        FilteredRecords(variants, ranking, filter, sorted);
         sorted.Finish(output.Records());
       }
       break;
     case WrittenFrom::Groups:
       if (!sort) {
-        CheckMapFits(variants.Size());
+        CheckMapFits(size);
         SynonymMap groups;
-        groups.Reserve(variants.Size());
-        FilteredRecords(variants, filter, groups);
+        groups.Reserve(size);
+        FilteredRecords(variants, ranking, filter, groups);
         groups.ForEachGroup(output.Groups());
       } else {
-        SortedSynonyms sorted(*sort, variants.Size());
-        FilteredRecords(variants, filter, sorted);
+        SortedSynonyms sorted(*sort, size);
+        FilteredRecords(variants, ranking, filter, sorted);
         sorted.Finish(output.Groups());
       }
       break;
@@ -173,8 +195,12 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   }
   WarnOfCapitals(options, text, err);
 
-  // Generate.
+  // Generate, and rank.
   const Variants variants(options.kinds, {*dic, ascii ? &*ascii : nullptr}, text);
+  std::optional<Ranking> ranking;
+  if (options.Ranked())
+    ranking.emplace(Ranking{options.top.value_or(0), options.minScore.value_or(0),
+                            options.top || options.order == Options::Order::Likely});
 
   // Filter.
   std::unique_ptr<DropWords> filter;
@@ -197,8 +223,18 @@ int Run(const Options& options, InputSource& in, typo::BlockSink& out, std::stri
   if (collator) sort.emplace(SortOrder{*collator, *space});
 
   // Write.
-  Output output(options.format, out, options.output, space ? space->folder : std::string());
-  Flow(variants, filter.get(), sort ? &*sort : nullptr, output);
+  Output output(options.format, out, options.output, space ? space->folder : std::string(),
+                ranking.has_value());
+  // What the sort and the synonym groups set memory aside for: measured only when one needs it.
+  const bool sized = sort || options.format == OutputFormat::Synonyms;
+  const typo::OutputSize size =
+      !sized     ? typo::OutputSize{}
+      : ranking ? RankedSize(variants.Size(),
+                              static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')),
+                              *ranking)
+                : variants.Size();
+  Flow(variants, ranking ? &*ranking : nullptr, size, filter.get(), sort ? &*sort : nullptr,
+       output);
   return kExitOk;
 }
 
@@ -244,6 +280,13 @@ int TypogenMain(const Options& options, InputSource& in, typo::BlockSink& out, s
     err += "typogen: " +
            Format(_("a field of %s characters is longer than a spreadsheet cell holds (%s)"),
                   std::to_string(e.characters).c_str(), std::to_string(kCellCharacters).c_str()) +
+           "\n";
+    return kExitDataErr;
+  } catch (const WordTooLongToRank& e) {
+    err += "typogen: " +
+           Format(_("a line of %s bytes has too many variants to rank (they would take more "
+                    "than %s bytes)"),
+                  std::to_string(e.bytes).c_str(), std::to_string(kMostRankedBytes).c_str()) +
            "\n";
     return kExitDataErr;
   } catch (const typo::LineTooLongToSort& e) {

@@ -95,6 +95,18 @@ std::string Usage() {
   s +=
       _("      --ascii=RULES        how the ascii kinds write letters: latin (ä as a; the\n"
         "                           default) or de (ä as ae, ö as oe, ü as ue, ß as ss)\n");
+  // TRANSLATORS: likely and window are typed by the user and stay as they are; so do the
+  // format names.
+  s +=
+      _("      --top=N              each word's N most likely variants, most likely first\n"
+        "      --min-score=P        only the variants at least P likely (a decimal, 0 to 1)\n"
+        "      --order=ORDER        likely: every variant, most likely first; window: in the\n"
+        "                           order of the kinds (the default; not with --top)\n"
+        "                           Any of the three ranks each word's variants by an error\n"
+        "                           model learned from real Turkish misspellings: each variant\n"
+        "                           once a word, the word itself left out, and the records of\n"
+        "                           csv, csv-excel, jsonl and xlsx end with a score, the chance\n"
+        "                           that people make that misspelling of the word\n");
   s +=
       // xgettext:no-c-format
       // TRANSLATORS: the suffixes b, K, M, G, T, P, E and % are typed by the user and stay as
@@ -134,13 +146,17 @@ std::string Usage() {
         "   0  success\n"
         "   2  bad arguments\n"
         "  65  the input is not valid UTF-8 (or not valid in its --input-encoding), or has\n"
-        "      a line too long to sort, or a field too long for a cell of xlsx\n"
+        "      a line too long to sort, or with too many variants to rank, or a field too\n"
+        "      long for a cell of xlsx\n"
         "  66  an input file, the dictionary or the keyboard layouts are missing or\n"
         "      unreadable, or the dictionary is broken\n"
         "  70  an unexpected failure (out of memory, or a synonyms result without -u too big\n"
         "      to hold in memory)\n"
         "  74  writing the output or a temporary file failed (a full temporary folder)\n"
         " 141  the reader of the output went away before the end\n");
+  s += "\n";
+  s += _("Each word's ten most likely misspellings:\n");
+  s += "  $ typogen combo --top 10 brands.txt\n";
   s += "\n";
   s += _("Examples, one of each format:\n");
   // Commands and what they print, the same in every language.

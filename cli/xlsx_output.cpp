@@ -58,13 +58,16 @@ struct Workbook::Book {
   lxw_workbook* workbook = nullptr;
   lxw_worksheet* sheet = nullptr;
   lxw_format* text = nullptr;  // "@": what is typed into an empty cell stays text too
+  lxw_format* score = nullptr;  // the score's six decimals, as the other formats write it
 };
 
 Workbook::Workbook(const std::string& path, const std::string& folder, bool pathInFolder,
-                   std::uint32_t sheetRows)
+                   bool scored, std::uint32_t sheetRows)
     : path_(path),
       folder_(folder),
       pathInFolder_(pathInFolder),
+      columns_(static_cast<std::uint32_t>(std::size(kHeaderRow))),
+      scored_(scored),
       sheetRows_(sheetRows < 2 ? 2 : sheetRows),
       book_(new Book) {
   // The library reports a folder it cannot use on standard error in words of its own: try it
@@ -90,6 +93,11 @@ Workbook::Workbook(const std::string& path, const std::string& folder, bool path
   book_->text = workbook_add_format(book_->workbook);
   if (!book_->text) throw std::bad_alloc();
   format_set_num_format(book_->text, "@");
+  if (scored_) {
+    book_->score = workbook_add_format(book_->workbook);
+    if (!book_->score) throw std::bad_alloc();
+    format_set_num_format(book_->score, "0.000000");
+  }
   NewSheet();
 }
 
@@ -101,9 +109,11 @@ void Workbook::NewSheet() {
   // What fails there is the working file, in the folder that was fine a moment ago.
   if (!book_->sheet) throw typo::TempFolderError(folder_, errno ? errno : ENOSPC);
   worksheet_set_column(book_->sheet, 0, 4, 14, book_->text);
+  if (scored_) worksheet_set_column(book_->sheet, columns_, columns_, 10, book_->score);
   row_ = 0;
   for (std::uint32_t column = 0; column < std::size(kHeaderRow); ++column)
     Cell(column, kHeaderRow[column]);
+  if (scored_) Cell(columns_, "score");
   row_ = 1;
 }
 
@@ -122,15 +132,31 @@ void Workbook::Cell(std::uint32_t column, std::string_view text) {
     Fail(e);
 }
 
+// The number the score's text says, so that the cell holds the value every other format writes.
+void Workbook::ScoreCell(std::string_view text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (const lxw_error e = worksheet_write_number(book_->sheet, row_,
+                                                 static_cast<lxw_col_t>(columns_), value,
+                                                 book_->score))
+    Fail(e);
+}
+
 void Workbook::Write(std::string_view block, std::uint64_t /*lines*/) {
   std::size_t at = 0;
   while (at < block.size()) {
     if (row_ == sheetRows_) NewSheet();
-    for (std::uint32_t column = 0; column < std::size(kHeaderRow); ++column) {
+    for (std::uint32_t column = 0; column < columns_; ++column) {
       const std::uint32_t n = LengthAt(block, at);
       at += sizeof n;
       if (n == XlsxFields::kNoValue) continue;
       Cell(column, block.substr(at, n));
+      at += n;
+    }
+    if (scored_) {
+      const std::uint32_t n = LengthAt(block, at);
+      at += sizeof n;
+      ScoreCell(block.substr(at, n));
       at += n;
     }
     ++row_;

@@ -1,5 +1,5 @@
 # bash completion for typogen: kinds (and comma lists of them), options, formats, keyboard
-# layouts (as typogen --list-keyboards lists them), folders, dictionaries, files. Installed as
+# layouts (as typogen --list-keyboards lists them), orders, folders, dictionaries, files. Installed as
 # share/bash-completion/completions/typogen, where bash-completion finds it on first use of the
 # command.
 
@@ -71,7 +71,11 @@ _typogen()
             COMPREPLY=($(compgen -W "latin de" -- "$cur"))
             return
             ;;
-        -h | --help | --version | --list-keyboards | -S | --buffer-size)
+        --order)
+            COMPREPLY=($(compgen -W "likely window" -- "$cur"))
+            return
+            ;;
+        -h | --help | --version | --list-keyboards | -S | --buffer-size | --top | --min-score)
             return
             ;;
         --drop-words)
@@ -91,7 +95,8 @@ _typogen()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-u --remove-duplicates -f --format= -S --buffer-size= -T
             --temporary-directory= --drop-words --drop-words= -k --keyboard= --list-keyboards
-            --letters-only --ascii= --input-encoding= -o --output= -h --help --version" -- "$cur"))
+            --letters-only --ascii= --top= --min-score= --order= --input-encoding= -o --output= -h
+            --help --version" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -104,7 +109,8 @@ _typogen()
             case ${words[i]} in
                 --) options=0; continue ;;
                 -f | --format | -S | --buffer-size | -T | --temporary-directory | -k | \
-                    --keyboard | --ascii | --input-encoding | -o | --output) ((i++)); continue ;;
+                    --keyboard | --ascii | --input-encoding | -o | --output | --top | \
+                    --min-score | --order) ((i++)); continue ;;
                 -*) continue ;;
             esac
         fi

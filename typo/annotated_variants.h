@@ -46,6 +46,10 @@ struct AnnotatedVariant {
   // A two-step kind after extra-key: whether the key came after the letter in the slip's
   // variant, which its pieces (the step's whole variant) no longer show.
   bool keyAfter = false;
+  // The error model's probability of the variant in millionths (0 to 1,000,000: the six
+  // decimals it is written with), once the records are ranked; kNoScore before.
+  std::uint32_t score = kNoScore;
+  static constexpr std::uint32_t kNoScore = ~std::uint32_t{0};
 
   std::size_t VariantSize() const {
     return pieces[0].size() + pieces[1].size() + pieces[2].size() + pieces[3].size();

@@ -91,6 +91,13 @@ expect "typogen ascii --ascii=" "de latin"
 expect "typogen missing --input-e" "--input-encoding="
 expect "typogen missing --input-encoding=windows" "windows-1252 windows-1254"
 expect "typogen --input-encoding utf-16le " "$first"
+expect "typogen combo --to" "--top="
+expect "typogen combo --order=" "likely window"
+expect "typogen combo --order l" "likely"
+expect "typogen combo --m" "--min-score="
+expect "typogen combo --top 10 w" "wordlist.txt words.txt"
+expect "typogen --top 10 " "$first"
+expect "typogen --min-score=0.1 --order likely " "$first"
 
 ((failures == 0)) && echo "all completions as expected"
 exit $((failures != 0))

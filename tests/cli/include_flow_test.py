@@ -11,6 +11,7 @@ import sys
 STAGES = [
     ("input", {"input_source", "input_text", "input_decoder", "utf8_check"}),
     ("generate", {"generate_variants", "keyboard_choice"}),
+    ("rank", {"rank_variants"}),
     ("filter", {"drop_words", "drop_words_sinks", "dictionary_files", "dictionary_encoding",
                 "word_alphabet"}),
     ("sort", {"sorted_output", "synonym_map", "synonym_terms"}),

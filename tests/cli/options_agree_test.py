@@ -16,6 +16,9 @@ import sys
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 # An option as written: -x or --name, up to "=" or "[=" and its value.
 OPTION = re.compile(r"(?<![\w-])--?[A-Za-z][\w-]*")
+# Options every source must list, whatever the others do: those of ranking, which take their
+# value after "=" or as the next argument, and one of each other form.
+EXPECTED = {"--top", "--min-score", "--order", "--drop-words", "-u", "-f"}
 
 
 def help_options(typogen):
@@ -132,7 +135,7 @@ def main():
                os.path.basename(completion): completion_options(completion)}
     for page in pages:
         sources[os.path.basename(page)] = man_options(page)
-    every = set().union(*sources.values())
+    every = set().union(*sources.values()) | EXPECTED
     failed = False
     for name, options in sources.items():
         missing = sorted(every - options)

@@ -168,7 +168,9 @@ TEST(OutputFormat, WriteErrorsEndEveryFormat) {
       for (char c = 'a'; c <= 'c'; ++c) words += std::string("kit") + a + b + c + "\n";
   for (const Args& args : {Args{"combo", "-f", "csv"}, Args{"combo", "-f", "jsonl"},
                            Args{"combo", "-f", "synonyms"}, Args{"combo", "-u", "-f", "csv"},
-                           Args{"combo", "-u", "-f", "synonyms"}}) {
+                           Args{"combo", "-u", "-f", "synonyms"},
+                           Args{"combo", "--order=likely", "-f", "csv"},
+                           Args{"combo", "--top=50", "-f", "lines"}}) {
     for (const int error : {EPIPE, ENOSPC}) {
       TestInput in(words);
       Failing out(error);

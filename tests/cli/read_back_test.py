@@ -15,6 +15,7 @@ import io
 import itertools
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -37,6 +38,11 @@ RUNS = [["combo"], ["ascii"], ["ascii", "--ascii=de"], ["wrong-key,extra-key", "
         ["wrong-key,extra-key", "-k", "us"], ["combo", "-k", "de"], ["all"], ["all", "-k", "tr"]]
 # What a spreadsheet takes for the start of a formula (OWASP): csv-excel marks such a field.
 FORMULA_STARTS = "=+-@\t\r"
+FIELDS = ["variant", "word", "kind", "position", "key"]
+# Ranked runs: each record ends with its score, six decimals in every format.
+RANKED = [["combo", "--order=likely"], ["combo", "--top=3", "-k", "tr"], ["ascii", "--top", "2"],
+          ["combo", "--min-score=0.01", "-u"]]
+SCORE = re.compile(r"0\.\d{6}|1\.000000")
 
 
 def typogen(*args, data=None):
@@ -148,16 +154,18 @@ def csv_field(field, separator, text):
     return field
 
 
-def read_csv(data):
+def read_csv(data, scored=False):
     text = data.decode("utf-8")
     rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=","))
-    check(rows[0] == ["variant", "word", "kind", "position", "key"], f"header {rows[0]}")
+    check(rows[0] == FIELDS + ["score"] * scored, f"header {rows[0]}")
     # Written back field by field (the key is the one field that may hold no value), the rows
     # give back the very same bytes.
     written = "".join(",".join(csv_field(f, ",", i < 3) for i, f in enumerate(row)) + "\r\n"
                       for row in rows)
     check(written == text, "csv is not written as RFC 4180 writes it")
-    return [(v, w, k, int(p) if p else None, key or None) for v, w, k, p, key in rows[1:]]
+    check(all(SCORE.fullmatch(row[5]) for row in rows[1:]) if scored else True, "csv scores")
+    return [(v, w, k, int(p) if p else None, key or None, *score)
+            for v, w, k, p, key, *score in rows[1:]]
 
 
 def excel_field(field):
@@ -175,22 +183,29 @@ def check_csv_excel(data, records):
     csv module reads it as the same fields, the marked ones with their single quote."""
     text = data.decode("utf-8")
     check(text.startswith("\ufeff"), "csv-excel has no byte order mark")
-    expected = "variant;word;kind;position;key\r\n" + "".join(
-        ";".join([excel_field(v), excel_field(w), k, str(p or ""), excel_field(key)]) + "\r\n"
-        for v, w, k, p, key in records)
+    scored = records and len(records[0]) == 6
+    expected = ";".join(FIELDS + ["score"] * scored) + "\r\n" + "".join(
+        ";".join([excel_field(v), excel_field(w), k, str(p or ""), excel_field(key), *score]) +
+        "\r\n" for v, w, k, p, key, *score in records)
     check(text[1:] == expected, "csv-excel is not the records of csv in the Excel dialect")
     rows = list(csv.reader(io.StringIO(text[1:], newline=""), delimiter=";"))[1:]
     marked = [f for row in rows for f in row if f[:1] == "'" and f[1:2] in FORMULA_STARTS]
-    check(rows and all(len(row) == 5 for row in rows), "csv-excel rows")
+    check(rows and all(len(row) == 5 + scored for row in rows), "csv-excel rows")
     return marked
 
 
-def read_jsonl(data):
+def read_jsonl(data, scored=False):
     records = []
     for line in data.decode("utf-8").split("\n")[:-1]:
         o = json.loads(line)
-        check(list(o) == ["variant", "word", "kind", "position", "key"], f"fields of {line}")
-        records.append((o["variant"], o["word"], o["kind"], o["position"], o["key"]))
+        check(list(o) == FIELDS + ["score"] * scored, f"fields of {line}")
+        record = (o["variant"], o["word"], o["kind"], o["position"], o["key"])
+        if scored:
+            # A number, written as csv writes it.
+            text = re.search(r',"score":([^}]*)}$', line).group(1)
+            check(SCORE.fullmatch(text) and isinstance(o["score"], float), f"score of {line}")
+            record += (text,)
+        records.append(record)
     return records
 
 
@@ -266,7 +281,29 @@ def read_back(*args):
     return records, marked
 
 
+def read_back_ranked(*args):
+    """A ranked run: the same records in csv, csv-excel and jsonl, each with its score last; the
+    lines are their variants; each variant true to its word, once a word, never the word."""
+    records = read_csv(typogen(*args, "-f", "csv"), scored=True)
+    check(records, f"{args}: no records")
+    check(records == read_jsonl(typogen(*args, "-f", "jsonl"), scored=True),
+          f"{args}: csv and jsonl differ")
+    check_csv_excel(typogen(*args, "-f", "csv-excel"), records)
+    lines = typogen(*args).decode("utf-8").split("\n")[:-1]
+    check([r[0] for r in records] == lines, f"{args}: the records' variants are not the lines")
+    pairs = [(v, w) for v, w, *_ in records]
+    check(len(set(pairs)) == len(pairs) and all(v != w for v, w in pairs),
+          f"{args}: a variant twice for a word, or the word itself")
+    for variant, word, kind, position, key, score in records:
+        if kind != "ascii":
+            check(variant in rebuilt(word, kind, position, key or ""),
+                  f"{variant!r} is not {kind} of {word!r} at {position} with {key!r}")
+    return records
+
+
 def main():
+    for run in RANKED:
+        read_back_ranked(*run)
     records, marked = read_back("combo")
     check(any(r[0] == "" for r in records), "no empty variant")
     check(any(m.startswith("'-") for m in marked) and any(m.startswith("'=") for m in marked),

@@ -26,8 +26,9 @@ WORDS = ["kitap", "0532", "üzüm", "=1+2", "+90", "-5", "@x", "\tt", "1e5", "TR
          "obʺekt", "STRAßE", "\U0001F600ç", "kalem "]
 INPUT = ("\n".join(WORDS) + "\n").encode()
 # The runs compared, each to its own csv: every kind (all: the two-step kinds too), with the
-# window's keyboard and a real layout, and sorted.
-RUNS = [["combo"], ["ascii"], ["wrong-key,extra-key", "-k", "tr"], ["combo", "-u"], ["all", "-u"]]
+# window's keyboard and a real layout, sorted, and ranked (a last column of scores, number cells).
+RUNS = [["combo"], ["ascii"], ["wrong-key,extra-key", "-k", "tr"], ["combo", "-u"], ["all", "-u"],
+        ["combo", "--top=3"], ["combo", "--order=likely", "-u"], ["all", "--top=5"]]
 SHEET_ROWS = 1048576
 CELL = re.compile(rb"<c [^>]*?(/>|>.*?</c>)", re.S)
 
@@ -55,14 +56,26 @@ def sheets(path):
     return sorted(names, key=lambda n: int(re.search(r"\d+", n).group()))
 
 
-def check_cells_are_text(path):
-    """Every cell is an inline string or holds nothing: no number, no formula, no boolean."""
+def ranked(args):
+    return any(a.startswith(("--top", "--order", "--min-score")) for a in args)
+
+
+def check_cells_are_text(path, scored):
+    """Every cell is an inline string or holds nothing: no number, no formula, no boolean; but
+    for the score of a ranked record, below the header in column F, a number and nothing else."""
+    numbers = 0
     with zipfile.ZipFile(path) as book:
         for name in sheets(path):
             for m in CELL.finditer(book.read(name)):
                 cell = m.group(0)
+                if scored and re.match(rb'<c r="F(\d+)"', cell) and not cell.startswith(b'<c r="F1"'):
+                    check(re.fullmatch(rb'<c r="F\d+" s="\d+"><v>[0-9.E+-]+</v></c>', cell),
+                          f"{path}: a score that is not a number: {cell[:120]!r}")
+                    numbers += 1
+                    continue
                 check(b't="inlineStr"' in cell or cell.endswith(b"/>"),
                       f"{path}: a cell that is not text: {cell[:120]!r}")
+    check(numbers > 0 if scored else numbers == 0, f"{path}: {numbers} scores")
 
 
 def libreoffice_csv(field):
@@ -80,7 +93,7 @@ def compare_runs(folder):
             with open(path, "wb") as f:
                 f.write(typogen([*args, "--format=xlsx"]))
         check(sheets(path) == ["xl/worksheets/sheet1.xml"], f"{path}: sheets")
-        check_cells_are_text(path)
+        check_cells_are_text(path, ranked(args))
         books.append(path)
     profile = os.path.join(folder, "profile")
     out = os.path.join(folder, "csv")
@@ -94,10 +107,25 @@ def compare_runs(folder):
     for i, args in enumerate(RUNS):
         records = csv_records(args)
         check(records, f"{args}: no records")
-        expected = '"variant","word","kind","position","key"\n' + "".join(
-            ",".join(libreoffice_csv(f) for f in record) + "\n" for record in records)
+        header = '"variant","word","kind","position","key"' + ',"score"' * ranked(args)
         with open(os.path.join(out, f"run{i}-Sheet1.csv"), encoding="utf-8", newline="") as f:
             got = f.read()
+        if ranked(args):
+            # The score is a number cell (the cells above say so): LibreOffice writes its value,
+            # which is the one csv writes to the 16 digits the library writes a number with
+            # (0.00007 as 6.999999999999999E-05), so the same to its six decimals.
+            rows = got.split("\n")
+            for n, record in enumerate(records, 1):
+                text, _, number = rows[n].rpartition(",")
+                number = number.strip('"')
+                check(f"{float(number):.6f}" == record[-1] and
+                      abs(float(number) - float(record[-1])) < 1e-15,
+                      f"{args}: LibreOffice reads the score {number!r} for {record[-1]!r}")
+                rows[n] = text
+            got = "\n".join(rows)
+            records = [record[:-1] for record in records]
+        expected = header + "\n" + "".join(
+            ",".join(libreoffice_csv(f) for f in record) + "\n" for record in records)
         if got != expected:
             for g, e in zip(got.split("\n"), expected.split("\n")):
                 if g != e:
