@@ -2,12 +2,13 @@
 """`make bench`: every benchmark side by side with its reference, one table, bench/RESULTS.md.
 
 usage: run_bench.py --build DIR [--runs N] [--quick] [--json FILE] [--before FILE]
-                    [--only typogen,keyboard,ascii,rank,dnstwist,dedupe,bounded,dropwords,window,
-                            xvfb,micro]
+                    [--only typogen,keyboard,ascii,top,dnstwist,dedupe,bounded,dropwords,window,
+                            xvfb,micro,rank]
                     [--no-write]
 
 Each figure is a median of several runs; each comparison is measured in the same run as its
-reference, and reported as a ratio against its goal. --json saves the figures; --before names a
+reference, and reported as a ratio against its goal. The step top times --top 10 against the
+same kinds unranked. --json saves the figures; --before names a
 saved set (from an older build) to show next to them in RESULTS.md. The step rank
 (bench/rank_quality.py) measures how well typogen's order finds real misspellings, on the test
 half of scripts/model's data; --quick takes a fixed sample of its words.
@@ -43,7 +44,7 @@ GOALS = {
     "keyboard": ("typogen combo -k tr / typogen combo, time per variant", "<=", 1.1),
     "keyboard_build": ("building the tr layout from XKB (ms)", "<=", 50.0),
     "ascii": ("typogen ascii / typogen missing, time per variant", "<=", 3.0),
-    "rank": ("typogen KINDS --top 10 / typogen KINDS, time per input word, into a pipe", "<=", 2.0),
+    "top": ("typogen KINDS --top 10 / typogen KINDS, time per input word, into a pipe", "<=", 2.0),
     "combo": ("window Combo / bare box load", "<=", 1.3),
     "memory": ("window memory growth / output size", "<=", 3.0),
     "window_dedupe": ("window Remove duplicates / bare box load", "<=", 1.2),
@@ -208,7 +209,7 @@ class Bench:
             "ascii_lines": lines_ascii, "missing_lines": lines_missing,
             "ratio": (t_ascii / lines_ascii) / (t_missing / lines_missing)}
 
-    def bench_rank(self):
+    def bench_top(self):
         """Each word's ten most likely variants against all of them, the same kinds on the same
         words into a pipe: what ranking adds per input word (every variant is still made and
         scored; a tenth or so is written). In alternating runs, as the two differ by a factor
@@ -234,7 +235,7 @@ class Bench:
                                            " | wc -l",
                                            shell=True, check=True, capture_output=True,
                                            text=True).stdout)
-                self.figures[f"rank_{kind}_{n}"] = {
+                self.figures[f"top_{kind}_{n}"] = {
                     "kind": kind, "words": n, "lines": lines,
                     "top_s": median(t[0] for t, _ in pairs), "plain_s": median(p[0] for _, p in pairs),
                     "top_cpu_s": median(t[1] for t, _ in pairs),
@@ -242,7 +243,7 @@ class Bench:
                     "ratio": median(t[0] / p[0] for t, p in pairs),
                     "cpu_ratio": median(t[1] / p[1] for t, p in pairs)}
         if "all" not in kinds:
-            self.figures["rank_no_all"] = True
+            self.figures["top_no_all"] = True
 
     def bench_dnstwist(self):
         count = 300 if self.args.quick else 1000
@@ -544,10 +545,10 @@ def summary_rows(f):
                      "ascii", a["ratio"]))
     for kind in ("combo", "all"):
         for n in (20_000, 100_000):
-            r = f.get(f"rank_{kind}_{n}")
+            r = f.get(f"top_{kind}_{n}")
             if r:
                 rows.append((f"{kind} --top 10 into a pipe, {n:,} words ({r['lines']:,} lines)",
-                             fmt_s(r["top_s"]), f"{kind} {fmt_s(r['plain_s'])}", "rank",
+                             fmt_s(r["top_s"]), f"{kind} {fmt_s(r['plain_s'])}", "top",
                              r["ratio"]))
     w = f.get("dropwords")
     if w:
@@ -612,7 +613,7 @@ def other_figures(f):
     a = f.get("ascii")
     if a:
         out.append(f"- typogen ascii -u (sorted, tr_TR): {fmt_s(a['ascii_u_s'])} on 1,000,000 words.")
-    ranked = sorted((v for k, v in f.items() if k.startswith("rank_") and isinstance(v, dict)),
+    ranked = sorted((v for k, v in f.items() if k.startswith("top_") and isinstance(v, dict)),
                     key=lambda r: (r["kind"] != "combo", r["words"]))
     if ranked:
         out.append("- typogen --top 10 (ranked on every core): processor time (user plus system, "
@@ -620,7 +621,7 @@ def other_figures(f):
                    + "; ".join(f"{r['kind']}, {r['words']:,} words, {fmt_s(r['top_cpu_s'])} "
                                f"against {fmt_s(r['plain_cpu_s'])} ({r['cpu_ratio']:.2f}×)"
                                for r in ranked)
-                   + (". This typogen has no kind all." if f.get("rank_no_all") else "."))
+                   + (". This typogen has no kind all." if f.get("top_no_all") else "."))
     w = f.get("dropwords")
     if w:
         out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "
@@ -697,8 +698,8 @@ def main():
     ap.add_argument("--json")
     ap.add_argument("--before", default=os.path.join(HERE, "before.json"))
     ap.add_argument("--only",
-                    default="typogen,keyboard,ascii,rank,dnstwist,dedupe,bounded,dropwords,window,"
-                            "xvfb,micro")
+                    default="typogen,keyboard,ascii,top,dnstwist,dedupe,bounded,dropwords,window,"
+                            "xvfb,micro,rank")
     ap.add_argument("--no-write", action="store_true")
     ap.add_argument("--window-sizes", default="10000,100000")
     args = ap.parse_args()
@@ -715,7 +716,7 @@ def main():
     bench.prepare()
     only = args.only.split(",")
     steps = [("typogen", bench.bench_typogen), ("keyboard", bench.bench_keyboard),
-             ("ascii", bench.bench_ascii), ("rank", bench.bench_rank),
+             ("ascii", bench.bench_ascii), ("top", bench.bench_top),
              ("dnstwist", bench.bench_dnstwist),
              ("dedupe", bench.bench_dedupe), ("bounded", bench.bench_bounded),
              ("dropwords", bench.bench_dropwords),
