@@ -79,22 +79,24 @@ def random_expectation(n, r, k):
     return recall, rr
 
 
-def rank_figures(vs, score_of, kinds, order="score"):
+def rank_figures(vs, score_of, kinds, order="score", calibration=False):
     """Coverage, variants per word, recall@k and MRR over the variants of `kinds`, ranked by
-    score (ties in the window's order), in the window's order, or in random order; and the
-    calibration buckets."""
+    score (ties in the window's order), in the window's order, or in random order; and, when
+    asked, the calibration buckets."""
     wanted = {variants.KINDS.index(k) for k in kinds}
+    every = len(wanted) == len(variants.KINDS)
     found = total = ranked = 0
     recall = {k: 0.0 for k in KS}
     mrr = 0.0
     buckets = [[0, 0.0, 0] for _ in range(10)]
     for w in range(len(vs.words)):
         cells, real, kind = vs.cell_of[w], vs.real[w], vs.kind[w]
-        keep = [i for i in range(len(cells)) if kind[i] in wanted]
+        keep = list(range(len(cells))) if every else \
+            [i for i in range(len(cells)) if kind[i] in wanted]
         total += len(keep)
         r = sum(real[i] for i in keep)
         scores = score_of[w] if score_of else None
-        if scores is not None:
+        if calibration:
             for i in keep:
                 s = scores[cells[i]]
                 b = buckets[min(int(s * 10), 9)]
@@ -112,7 +114,8 @@ def rank_figures(vs, score_of, kinds, order="score"):
             mrr += rr
             continue
         if order == "score":
-            keep.sort(key=lambda i: -scores[cells[i]])  # stable: ties stay in window order
+            of = [scores[c] for c in cells]
+            keep.sort(key=of.__getitem__, reverse=True)  # stable: ties stay in window order
         ranks = [j + 1 for j, i in enumerate(keep) if real[i]]
         for k in KS:
             recall[k] += sum(1 for x in ranks if x <= k) / r

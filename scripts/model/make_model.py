@@ -90,7 +90,7 @@ def report(vs, out):
         lines.append(figure_row(name, evaluate.rank_figures(vs, s, all_kinds)))
         lines.append(figure_row(name + " (combo)", evaluate.rank_figures(vs, s, ["combo"])))
     for name, kinds in (("combo", ["combo"]), ("all", all_kinds)):
-        r = evaluate.rank_figures(vs, scores, kinds)
+        r = evaluate.rank_figures(vs, scores, kinds, calibration=True)
         lines += ["", f"## Calibration, {name}", "",
                   "| score | variants | mean score | real share |", "|---|---|---|---|"]
         for i, (n, total, real) in enumerate(r["buckets"]):
