@@ -33,7 +33,13 @@ enum class TypoKind {
   DoubledLetter,
   ExtraKey,
   Ascii,
-  Dotless
+  Dotless,
+  // Not the window's either: every i but one as ı (dotless in part), a letter replaced by one
+  // of its kind that is no neighbour of it, a letter put in where no neighbour and no doubling
+  // puts it.
+  DotlessPart,
+  OtherKey,
+  OtherExtra
 };
 
 // The stages of a combined run, in order.

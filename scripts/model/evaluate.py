@@ -19,13 +19,14 @@ class Variants:
         self.pairs = sum(len(m) for m in misspellings.values())
         fold = variants.ascii_folding(typogen, "".join(self.words))
         typing = variants.typing_records(typogen, self.words, keyboard)
+        near = variants.neighbours(typogen, keyboard)
         self.cells, index = [], {}
         self.cell_of, self.real, self.kind = [], [], []
         kind_no = {k: i for i, k in enumerate(variants.KINDS)}
         for word in self.words:
             cells, real, kinds = array.array("I"), bytearray(), bytearray()
             wrong = misspellings[word]
-            for v, f, kind in variants.word_variants(word, typing.get(word, ()), fold):
+            for v, f, kind in variants.word_variants(word, typing.get(word, ()), fold, near):
                 if f not in index:
                     index[f] = len(self.cells)
                     self.cells.append(f)

@@ -23,15 +23,19 @@ STAGES = [
     ("+ ascii and dotless details", ["step"]),
     ("+ place in the word", ["kind.place"]),
     ("+ letter", ["letter", "kind.letter"]),
-    ("+ key (row, letter and key, side)", ["kind.row", "letter.key", "side"]),
+    ("+ key (row, letter and key, side, letter put in)", ["kind.row", "letter.key", "kind.key",
+                                                          "side"]),
     ("+ slip after a step, length", ["step.kind", "length"]),
 ]
 KIND_STAGES = [("typogen today: combo, ascii", ["combo", "ascii"]),
                ("+ ascii in part", ["ascii-part"]),
                ("+ dotless", ["dotless"]),
+               ("+ dotless in part", ["dotless-part"]),
                ("+ ascii+combo", ["ascii+combo"]),
                ("+ dotless+combo", ["dotless+combo"]),
-               ("+ dotless+ascii (= all)", ["dotless+ascii"])]
+               ("+ dotless+ascii", ["dotless+ascii"]),
+               ("+ other-key", ["other-key"]),
+               ("+ other-extra (= all)", ["other-extra"])]
 
 
 def write_table(path, bias, weights):

@@ -2,7 +2,9 @@
 // scripts/model: error_model_cases WORDS_FILE prints, per line,
 // word, kind, position, key, variant, step, part, marks, score by record, score by slip.
 // The kind is "-" for a variant without a typing slip. The typing kinds run on the builtin table
-// and, where XKB is, on the Turkish Q board with its capitals.
+// and, where XKB is, on the Turkish Q board with its capitals. other-key and other-extra, and
+// dotless in part, have no walk here: their records are made by hand from each letter of the
+// word and a few letters written.
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "typo/error_model.h"
 #include "typo/generators.h"
 #include "typo/keyboards.h"
+#include "typo/utf8.h"
 
 namespace {
 
@@ -30,8 +33,13 @@ const char* KindName(typo::TypoKind kind) {
       return "doubled";
     case typo::TypoKind::ExtraKey:
       return "extra-key";
+    case typo::TypoKind::OtherKey:
+      return "other-key";
+    case typo::TypoKind::OtherExtra:
+      return "other-extra";
     case typo::TypoKind::Ascii:
     case typo::TypoKind::Dotless:
+    case typo::TypoKind::DotlessPart:
       break;
   }
   return "-";
@@ -61,6 +69,18 @@ void Print(const typo::VariantRecord& r, const char* kind, typo::StepOrigin step
 bool HasI(const std::string& s) {
   return s.find('i') != std::string::npos || s.find("İ") != std::string::npos;
 }
+
+// Byte offsets of the word's code points, then its end.
+std::vector<std::size_t> Offsets(std::string_view s) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < s.size(); i += typo::CharLength(s, i)) at.push_back(i);
+  at.push_back(s.size());
+  return at;
+}
+
+// Letters other-key and other-extra write in the cases: vowels and consonants of the confusion
+// rows, one the table does not name, a capital.
+constexpr std::string_view kWritten[] = {"a", "e", "d", "ç", "ı", "i", "q", "ü", "é", "E"};
 
 }  // namespace
 
@@ -134,6 +154,38 @@ int main(int argc, char** argv) {
       Print(r, "-", step, model.Score(w, v, step), model.Score(w, nullptr, step));
     };
     typo::GenerateAnnotated(typo::Generator{typo::TypoKind::Dotless}, word, sink);
+
+    const std::vector<std::size_t> at = Offsets(word);
+    for (std::size_t p = 1; p + 1 < at.size(); ++p)
+      for (const std::string_view x : kWritten) {
+        const std::string before = word.substr(0, at[p - 1]),
+                          letter = word.substr(at[p - 1], at[p] - at[p - 1]),
+                          after = word.substr(at[p]);
+        const std::pair<typo::TypoKind, std::string> made[] = {
+            {typo::TypoKind::OtherKey, before + std::string(x) + after},
+            {typo::TypoKind::OtherExtra, before + letter + std::string(x) + after}};
+        for (const auto& [kind, variant] : made) {
+          const typo::AnnotatedVariant v{word, kind, p, x, {variant}, {}};
+          const typo::SlipOrigin slip{kind, p, x, variant};
+          Print({variant, word, kind, p, std::string(x)}, KindName(kind), {}, model.Score(w, v),
+                model.Score(w, &slip, {}));
+        }
+      }
+    // Dotless in part: every i but the first as ı, İ as I.
+    std::string part;
+    std::size_t dotted = 0, first = 0;
+    for (std::size_t p = 1; p < at.size(); ++p) {
+      const std::string_view c = std::string_view(word).substr(at[p - 1], at[p] - at[p - 1]);
+      const bool i = c == "i", capital = c == "İ";
+      if ((i || capital) && dotted++ == 0) first = p;
+      part += (i || capital) && dotted > 1 ? (i ? "ı" : "I") : std::string(c);
+    }
+    if (dotted >= 2) {
+      const typo::StepOrigin step{typo::ModelStep::Dotless, true, dotted};
+      const typo::AnnotatedVariant v{word, typo::TypoKind::DotlessPart, first, "", {part}, step};
+      Print({part, word, v.kind, first, ""}, "-", step, model.Score(w, v),
+            model.Score(w, nullptr, step));
+    }
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
