@@ -37,9 +37,11 @@ int RowOf(char32_t c) {
   return -1;
 }
 
-// Kinds by index: none, then the typing kinds, as the table names them.
-constexpr std::string_view kKindNames[] = {"-",         "missing", "swapped",
-                                           "wrong-key", "doubled", "extra-key"};
+// Kinds by index: none, the typing kinds, then the slips off the neighbours, as the table names
+// them.
+constexpr std::string_view kKindNames[] = {"-",       "missing",   "swapped",   "wrong-key",
+                                           "doubled", "extra-key", "other-key", "other-extra"};
+constexpr int kWrongKey = 3, kExtraKey = 5, kOtherKey = 6, kOtherExtra = 7;
 
 int KindIndex(TypoKind kind) {
   switch (kind) {
@@ -53,9 +55,14 @@ int KindIndex(TypoKind kind) {
       return 4;
     case TypoKind::ExtraKey:
       return 5;
+    case TypoKind::OtherKey:
+      return 6;
+    case TypoKind::OtherExtra:
+      return 7;
     case TypoKind::Ascii:
     case TypoKind::Dotless:
     case TypoKind::AsciiPart:
+    case TypoKind::DotlessPart:
       break;
   }
   return 0;
@@ -153,11 +160,13 @@ ErrorModel::ErrorModel(std::string_view table) {
   // Letters and keys get their ids first, so that the tables indexed by them have their size.
   for (const Row& r : rows) {
     if (r.group == "letter" || r.group == "letter.key") Intern(OneCodePoint(r, r.values[0]));
-    if (r.group == "kind.letter" || r.group == "letter.key") Intern(OneCodePoint(r, r.values[1]));
+    if (r.group == "kind.letter" || r.group == "letter.key" || r.group == "kind.key")
+      Intern(OneCodePoint(r, r.values[1]));
   }
   letter_.assign(symbolCount_, 0.0);
   kindLetter_.assign(symbolCount_, {});
   letterKey_.assign(symbolCount_ * symbolCount_, 0.0);
+  otherExtraKey_.assign(symbolCount_, 0.0);
 
   for (const Row& r : rows) {
     const auto value = [&r](const auto& names, int i) {
@@ -190,14 +199,27 @@ ErrorModel::ErrorModel(std::string_view table) {
     } else if (r.group == "letter.key") {
       arity(2);
       LetterKey(Symbol(OneCodePoint(r, r.values[0])), Symbol(OneCodePoint(r, r.values[1]))) = w;
+    } else if (r.group == "kind.key") {
+      // The letter put in counts for other-extra alone, as scripts/model has it.
+      arity(2);
+      if (value(kKindNames, 0) != kOtherExtra)
+        Fail(r.line, "kind.key is other-extra's, not " + std::string(r.values[0]) + "'s");
+      otherExtraKey_[Symbol(OneCodePoint(r, r.values[1]))] = w;
     } else if (r.group == "side") {
       arity(1);
       side_[value(kSides, 0)] = w;
     } else if (r.group == "step") {
       const int step = value(kStepNames, 0);
       if (step == static_cast<int>(ModelStep::Dotless)) {
-        arity(1);
-        step_[step][0][0] = w;
+        // Every i, or in part; no marks either way.
+        if (r.values[1].empty()) {
+          arity(1);
+          step_[step][0][0] = w;
+        } else {
+          arity(2);
+          if (value(kParts, 1) != 1) Fail(r.line, "unknown value all in step");
+          step_[step][1][0] = w;
+        }
       } else {
         step_[step][value(kParts, 1)][value(kMarkNames, 2)] = w;
       }
@@ -297,16 +319,17 @@ double ErrorModel::Sum(const Word& w, int kind, std::size_t position, const KeyF
       const CharInfo& letter = w.chars_[position - 1];
       const bool sameRow = key.count == 1 && key.info.row >= 0 && key.info.row == letter.row;
       x += kindRow_[kind][!key.alpha ? 2 : sameRow ? 0 : 1];
-      if (kind == 3)
-        x += letterKey_[std::size_t{letter.symbol} * symbolCount_ +
-                        (key.count == 1 ? key.info.symbol : 0)];
+      const std::uint16_t keySymbol = key.count == 1 ? key.info.symbol : 0;
+      if (kind == kWrongKey || kind == kOtherKey)
+        x += letterKey_[std::size_t{letter.symbol} * symbolCount_ + keySymbol];
+      if (kind == kOtherExtra) x += otherExtraKey_[keySymbol];
     }
-    if (kind == 5) x += side_[after ? 0 : 1];
+    if (kind == kExtraKey) x += side_[after ? 0 : 1];
   }
   const int s = static_cast<int>(step.step);
   if (s != 0) {
     if (step.step == ModelStep::Dotless) {
-      x += step_[s][0][0];
+      x += step_[s][step.part ? 1 : 0][0];
     } else {
       if (step.marks == 0) throw std::invalid_argument("error model: ascii step without marks");
       x += step_[s][step.part ? 1 : 0][std::min<std::size_t>(step.marks, 4) - 1];
@@ -329,7 +352,7 @@ double ErrorModel::Logit(const Word& w, const SlipOrigin* slip, StepOrigin step)
   const int kind = KindIndex(slip->kind);
   if (kind == 0) throw std::invalid_argument("error model: not a typing slip");
   CheckPosition(w, kind, slip->position);
-  const bool after = kind == 5 && KeyAfter(slip->position, slip->key, slip->variant);
+  const bool after = kind == kExtraKey && KeyAfter(slip->position, slip->key, slip->variant);
   return Sum(w, kind, slip->position, Key(slip->key), after, step);
 }
 
@@ -339,7 +362,7 @@ double ErrorModel::Logit(const Word& w, const AnnotatedVariant& v, StepOrigin st
   CheckPosition(w, kind, v.position);
   const KeyFacts key = Key(v.key);
   bool after = false;
-  if (kind == 5) {
+  if (kind == kExtraKey) {
     // The walk writes the key after the letter as (word up to the letter's end, key, rest);
     // before it, the variant from the letter on is the word's, which may itself start with the
     // key. A two-step kind's record (a slip with a step) says which: its pieces are the step's.

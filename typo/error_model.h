@@ -3,9 +3,10 @@
 // table being typo/error_model.tsv, fitted by `make model` (scripts/model) on real Turkish
 // misspellings and built into the library. What a row matches is what scripts/model/variants.py
 // calls a variant's Features: the typing slip's kind, its place in the word (first, middle or last
-// letter), the letter slipped on, the key struck and its row on the Turkish Q board, the side of
-// an extra key, the step (ascii all or in part with the count of marked letters, dotless,
-// dotless+ascii) and the word's length class. Characters are code points.
+// letter), the letter slipped on, the key struck or letter written and its row on the Turkish Q
+// board, the side of an extra key, the step (ascii all or in part with the count of marked
+// letters, dotless all or in part, dotless+ascii) and the word's length class. Characters are
+// code points.
 //
 // Capitals: the model was fitted on words lower-cased with Turkish rules, so a word and its key
 // are scored by their lower-case letters (I as ı, İ as i, the rest by their simple lower-case
@@ -26,16 +27,22 @@
 
 namespace typo {
 
-// A typing slip (MissingLetter ... ExtraKey) as a record gives it.
+// A typing slip (MissingLetter ... ExtraKey, OtherKey, OtherExtra) as a record gives it.
 struct SlipOrigin {
   TypoKind kind;
   std::size_t position;      // 1-based, in code points of the word
-  std::string_view key;      // the key struck (WrongKey, ExtraKey); empty for the others
+  std::string_view key;      // the key struck or letter written (WrongKey, ExtraKey, OtherKey,
+                             // OtherExtra); empty for the others
   std::string_view variant;  // ExtraKey: the variant, to tell whether the key came after
 };
 
 // Const and so safe to share between threads; a Word is one thread's.
 class ErrorModel {
+  static constexpr int kKinds = 8;    // none, the five typing kinds, other-key, other-extra
+  static constexpr int kClasses = 5;  // length classes 1-4, 5-6, 7-8, 9-11, 12+
+  static constexpr int kSteps = 4;    // ModelStep
+  static constexpr int kMarks = 4;    // 1, 2, 3, 4+
+
  public:
   // The table built into the library, parsed once on first use.
   static const ErrorModel& Builtin();
@@ -65,19 +72,22 @@ class ErrorModel {
     std::string text_;
     std::vector<CharInfo> chars_;       // of each code point
     std::vector<std::size_t> offsets_;  // byte offset of each code point, then the end
-    // Per letter and kind (1-5), the bias and the rows the slip's kind, place and letter match.
-    std::vector<std::array<double, 6>> base_;
+    // Per letter and kind (1 to kKinds - 1), the bias and the rows the slip's kind, place and
+    // letter match.
+    std::vector<std::array<double, kKinds>> base_;
     std::uint8_t lengthClass_ = 0;
   };
   void Prepare(std::string_view word, Word& out) const;
 
   // The score of a variant of the prepared word made by `slip` (or none), then `step`.
-  // std::invalid_argument when the slip's kind is not a typing kind or its position is not in
-  // the word.
+  // std::invalid_argument when the slip's kind is not a typing kind (or OtherKey, OtherExtra)
+  // or its position is not in the word, or when an ascii step has no marks. Dotless in part is
+  // scored as such whatever its marks (the count of i's, which the model leaves out).
   double Score(const Word& w, const SlipOrigin* slip, StepOrigin step) const;
-  // The score of a record of the prepared word: a typing kind's variant is its slip followed by
-  // its step; an ascii or dotless variant has no slip and is scored by its step alone. The
-  // overloads with `step` score the record as if it carried that one.
+  // The score of a record of the prepared word: a typing kind's variant (OtherKey and
+  // OtherExtra too) is its slip followed by its step; an ascii or dotless variant (DotlessPart
+  // too) has no slip and is scored by its step alone. The overloads with `step` score the record
+  // as if it carried that one.
   double Score(const Word& w, const AnnotatedVariant& v) const {
     return Probability(Logit(w, v, v.step));
   }
@@ -93,11 +103,6 @@ class ErrorModel {
   static double Probability(double logit);
 
  private:
-  static constexpr int kKinds = 6;    // none, then the five typing kinds
-  static constexpr int kClasses = 5;  // length classes 1-4, 5-6, 7-8, 9-11, 12+
-  static constexpr int kSteps = 4;    // ModelStep
-  static constexpr int kMarks = 4;    // 1, 2, 3, 4+
-
   std::uint16_t Symbol(char32_t lowered) const {
     const auto it = symbols_.find(lowered);
     return it == symbols_.end() ? 0 : it->second;
@@ -135,7 +140,7 @@ class ErrorModel {
   std::array<std::array<double, 3>, kKinds> kindPlace_{};  // first, middle, last
   std::array<std::array<double, 3>, kKinds> kindRow_{};    // same, other, sign
   std::array<double, 2> side_{};                           // after, before
-  // [step][part][marks]; Dotless has neither part nor marks: [Dotless][0][0].
+  // [step][part][marks]; Dotless has no marks: every i [Dotless][0][0], in part [Dotless][1][0].
   std::array<std::array<std::array<double, kMarks>, 2>, kSteps> step_{};
   std::array<std::array<double, kKinds>, kSteps> stepKind_{};
   std::array<std::array<double, kSteps>, kClasses> length_{};  // [class][step, None for slip]
@@ -144,8 +149,9 @@ class ErrorModel {
   std::size_t symbolCount_ = 1;
   std::vector<double> letter_;
   std::vector<std::array<double, kKinds>> kindLetter_;
-  std::vector<double> letterKey_;  // [letter * symbolCount_ + key]
-  std::vector<CharInfo> cached_;   // of the code points below kCached
+  std::vector<double> letterKey_;      // [letter * symbolCount_ + key]: WrongKey and OtherKey
+  std::vector<double> otherExtraKey_;  // by the letter put in
+  std::vector<CharInfo> cached_;       // of the code points below kCached
 };
 
 }  // namespace typo

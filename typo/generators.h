@@ -36,6 +36,12 @@ enum class TypoKind {
   Ascii,
   Dotless,
   AsciiPart,  // the combinations of marked letters Ascii leaves out (walk::AsciiPart)
+  // Not the window's either: every i but one as ı (dotless in part), a letter replaced by one
+  // of its kind that is no neighbour of it, a letter put in where no neighbour and no doubling
+  // puts it.
+  DotlessPart,
+  OtherKey,
+  OtherExtra
 };
 
 // A step applied to every variant of a kind: A of the two-step kind A+B, whose variants are A's

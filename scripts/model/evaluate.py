@@ -19,13 +19,14 @@ class Variants:
         self.pairs = sum(len(m) for m in misspellings.values())
         fold = variants.ascii_folding(typogen, "".join(self.words))
         typing = variants.typing_records(typogen, self.words, keyboard)
+        near = variants.neighbours(typogen, keyboard)
         self.cells, index = [], {}
         self.cell_of, self.real, self.kind = [], [], []
         kind_no = {k: i for i, k in enumerate(variants.KINDS)}
         for word in self.words:
             cells, real, kinds = array.array("I"), bytearray(), bytearray()
             wrong = misspellings[word]
-            for v, f, kind in variants.word_variants(word, typing.get(word, ()), fold):
+            for v, f, kind in variants.word_variants(word, typing.get(word, ()), fold, near):
                 if f not in index:
                     index[f] = len(self.cells)
                     self.cells.append(f)
@@ -142,21 +143,24 @@ class Figures:
         }
 
 
-def rank_figures(vs, score_of, kinds, order="score"):
+def rank_figures(vs, score_of, kinds, order="score", calibration=False):
     """Coverage, variants per word, recall@k and MRR over the variants of `kinds`, ranked by
-    score (ties in the window's order), in the window's order, or in random order; and the
-    calibration buckets."""
+    score (ties in the window's order), in the window's order, or in random order; and, when
+    asked, the calibration buckets."""
     wanted = {variants.KINDS.index(k) for k in kinds}
+    every = len(wanted) == len(variants.KINDS)
     figures = Figures()
     for w in range(len(vs.words)):
         cells, real, kind = vs.cell_of[w], vs.real[w], vs.kind[w]
-        keep = [i for i in range(len(cells)) if kind[i] in wanted]
+        keep = list(range(len(cells))) if every else \
+            [i for i in range(len(cells)) if kind[i] in wanted]
         scores = score_of[w] if score_of else None
-        if scores is not None:
+        if calibration:
             for i in keep:
                 figures.score(scores[cells[i]], real[i])
         if order == "score":
-            keep.sort(key=lambda i: -scores[cells[i]])  # stable: ties stay in window order
+            of = [scores[c] for c in cells]
+            keep.sort(key=of.__getitem__, reverse=True)  # stable: ties stay in window order
         figures.word(len(keep), [j + 1 for j, i in enumerate(keep) if real[i]],
                      "random" if order == "random" else "ranked")
     return figures.result(vs.pairs)

@@ -23,15 +23,19 @@ STAGES = [
     ("+ ascii and dotless details", ["step"]),
     ("+ place in the word", ["kind.place"]),
     ("+ letter", ["letter", "kind.letter"]),
-    ("+ key (row, letter and key, side)", ["kind.row", "letter.key", "side"]),
+    ("+ key (row, letter and key, side, letter put in)", ["kind.row", "letter.key", "kind.key",
+                                                          "side"]),
     ("+ slip after a step, length", ["step.kind", "length"]),
 ]
 KIND_STAGES = [("typogen today: combo, ascii", ["combo", "ascii"]),
                ("+ ascii in part", ["ascii-part"]),
                ("+ dotless", ["dotless"]),
+               ("+ dotless in part", ["dotless-part"]),
                ("+ ascii+combo", ["ascii+combo"]),
                ("+ dotless+combo", ["dotless+combo"]),
-               ("+ dotless+ascii (= all)", ["dotless+ascii"])]
+               ("+ dotless+ascii", ["dotless+ascii"]),
+               ("+ other-key", ["other-key"]),
+               ("+ other-extra (= all)", ["other-extra"])]
 
 
 def write_table(path, bias, weights):
@@ -90,7 +94,7 @@ def report(vs, out):
         lines.append(figure_row(name, evaluate.rank_figures(vs, s, all_kinds)))
         lines.append(figure_row(name + " (combo)", evaluate.rank_figures(vs, s, ["combo"])))
     for name, kinds in (("combo", ["combo"]), ("all", all_kinds)):
-        r = evaluate.rank_figures(vs, scores, kinds)
+        r = evaluate.rank_figures(vs, scores, kinds, calibration=True)
         lines += ["", f"## Calibration, {name}", "",
                   "| score | variants | mean score | real share |", "|---|---|---|---|"]
         for i, (n, total, real) in enumerate(r["buckets"]):

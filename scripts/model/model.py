@@ -15,8 +15,11 @@ GROUPS = {
     "letter": lambda f: f.letter or None,
     "kind.letter": lambda f: (f.kind, f.letter) if f.kind else None,
     "kind.row": lambda f: (f.kind, f.row) if f.row else None,
-    # The key struck for the letter: Kernighan, Church and Gale's substitution counts.
-    "letter.key": lambda f: (f.letter, f.key) if f.kind == "wrong-key" else None,
+    # The letter written for the letter: Kernighan, Church and Gale's substitution counts, one
+    # table for the neighbours' keys and the others.
+    "letter.key": lambda f: (f.letter, f.key) if f.kind in ("wrong-key", "other-key") else None,
+    # The letter put in off the neighbours (their insertion counts, without the letter before).
+    "kind.key": lambda f: (f.kind, f.key) if f.kind == "other-extra" else None,
     "side": lambda f: f.side or None,
     "step": lambda f: (f.step, f.part, f.marks) if f.step else None,
     "step.kind": lambda f: (f.step, f.kind) if f.step and f.kind else None,

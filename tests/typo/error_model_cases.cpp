@@ -7,6 +7,8 @@
 // fields: the kind's name and the variant of the slip (B's record) the step was applied to, empty
 // for ascii-part. Then, a line "#fold" each, how ascii writes each character outside ASCII the
 // variants hold when it stands alone (what scripts/model asks typogen).
+// other-key and other-extra, and dotless in part, have no walk here: their records are made by
+// hand from each letter of the word and a few letters written.
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -37,9 +39,14 @@ const char* KindName(typo::TypoKind kind) {
       return "doubled";
     case typo::TypoKind::ExtraKey:
       return "extra-key";
+    case typo::TypoKind::OtherKey:
+      return "other-key";
+    case typo::TypoKind::OtherExtra:
+      return "other-extra";
     case typo::TypoKind::Ascii:
     case typo::TypoKind::Dotless:
     case typo::TypoKind::AsciiPart:
+    case typo::TypoKind::DotlessPart:
       break;
   }
   return "-";
@@ -86,6 +93,18 @@ std::string Utf8(char32_t c) {
 bool HasI(const std::string& s) {
   return s.find('i') != std::string::npos || s.find("İ") != std::string::npos;
 }
+
+// Byte offsets of the word's code points, then its end.
+std::vector<std::size_t> Offsets(std::string_view s) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < s.size(); i += typo::CharLength(s, i)) at.push_back(i);
+  at.push_back(s.size());
+  return at;
+}
+
+// Letters other-key and other-extra write in the cases: vowels and consonants of the confusion
+// rows, one the table does not name, a capital.
+constexpr std::string_view kWritten[] = {"a", "e", "d", "ç", "ı", "i", "q", "ü", "é", "E"};
 
 }  // namespace
 
@@ -220,6 +239,37 @@ int main(int argc, char** argv) {
       g.then = t.then;
       typo::GenerateAnnotated(g, word, sink);
       if (i != made.size()) throw std::logic_error(t.name + ": fewer records than slips");
+    }
+    const std::vector<std::size_t> at = Offsets(word);
+    for (std::size_t p = 1; p + 1 < at.size(); ++p)
+      for (const std::string_view x : kWritten) {
+        const std::string before = word.substr(0, at[p - 1]),
+                          letter = word.substr(at[p - 1], at[p] - at[p - 1]),
+                          after = word.substr(at[p]);
+        const std::pair<typo::TypoKind, std::string> made[] = {
+            {typo::TypoKind::OtherKey, before + std::string(x) + after},
+            {typo::TypoKind::OtherExtra, before + letter + std::string(x) + after}};
+        for (const auto& [kind, variant] : made) {
+          const typo::AnnotatedVariant v{word, kind, p, x, {variant}, {}};
+          const typo::SlipOrigin slip{kind, p, x, variant};
+          Print({variant, word, kind, p, std::string(x)}, KindName(kind), {}, model.Score(w, v),
+                model.Score(w, &slip, {}));
+        }
+      }
+    // Dotless in part: every i but the first as ı, İ as I.
+    std::string part;
+    std::size_t dotted = 0, first = 0;
+    for (std::size_t p = 1; p < at.size(); ++p) {
+      const std::string_view c = std::string_view(word).substr(at[p - 1], at[p] - at[p - 1]);
+      const bool i = c == "i", capital = c == "İ";
+      if ((i || capital) && dotted++ == 0) first = p;
+      part += (i || capital) && dotted > 1 ? (i ? "ı" : "I") : std::string(c);
+    }
+    if (dotted >= 2) {
+      const typo::StepOrigin step{typo::ModelStep::Dotless, true, dotted};
+      const typo::AnnotatedVariant v{word, typo::TypoKind::DotlessPart, first, "", {part}, step};
+      Print({part, word, v.kind, first, ""}, "-", step, model.Score(w, v),
+            model.Score(w, nullptr, step));
     }
     seen += word;
   }

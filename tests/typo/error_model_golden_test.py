@@ -4,10 +4,13 @@
 usage: error_model_golden_test.py CASES_PROGRAM TABLE
 
 CASES_PROGRAM (error_model_cases.cpp) scores every typing record of the words below, each also
-after the dotless and the ascii step, every ascii record (alone and with dotless), and the dotless
-variant; this script computes each score again from the record with variants.typing_features and
+after the dotless and the ascii step, every ascii record (alone and with dotless), the dotless
+variant, and records made by hand of the kinds without a walk there: other-key and other-extra
+at each letter with a few letters written, and dotless in part (every i but the first as ı);
+this script computes each score again from the record with variants.typing_features and
 model.score on TABLE, the words lower-cased with data.turkish_lower, and compares (1e-9). The
-dotless records are variants.dotless of their word.
+dotless records are variants.dotless of their word, the dotless in part records the first of
+variants.dotless_part.
 
 ascii-part's records and the two-step kinds' (A+B, A on each of B's records) are scored by the
 step they carry, a two-step record's slip by the variant of B it was made of. Of the words whose
@@ -36,13 +39,15 @@ WORDS = [
     "İSTANBUL", "Iğdır", "ÇİÇEK", "KırkAğaç",
     # Signs and digits among the neighbours, a one-letter word.
     "q1", "a",
+    # Several i's for dotless in part, in capitals, and more than four of them.
+    "İNDİRİM", "bilgilerimizi",
     # Outside the BMP and a combining mark: one code point each.
     "𝐀ği😀k", "c\u0327ilek",
 ]
 
 # Values each group of the table has; the rest of a row is empty (step always has three).
 ARITY = {"kind": 1, "kind.place": 2, "letter": 1, "kind.letter": 2, "kind.row": 2,
-         "letter.key": 2, "side": 1, "step": 3, "step.kind": 2, "length": 2}
+         "letter.key": 2, "kind.key": 2, "side": 1, "step": 3, "step.kind": 2, "length": 2}
 
 
 def read_table(path):
@@ -143,8 +148,9 @@ def main():
             slip = variants.typing_features(w, kind, int(position), data.turkish_lower(key),
                                             data.turkish_lower(slip_variant))
         if step in ("ascii", "dotless+ascii"):
-            n = int(marks)
-            part = ("part" if part == "1" else "all", str(min(n, 4)) + "+" * (n >= 4))
+            part = ("part" if part == "1" else "all", variants.marks_class(int(marks)))
+        elif step == "dotless" and part == "1":
+            part = ("part", "")
         else:
             part = ("", "")
         f = variants.Features(*slip, step, *part, variants.length_class(len(w)))
@@ -154,14 +160,16 @@ def main():
         for name, got in (("record", by_record), ("slip", by_slip)):
             if not math.isclose(float(got), want, rel_tol=0, abs_tol=1e-9):
                 failures.append(f"{line!r}: by {name} {got}, scripts/model {want!r} ({f})")
-    # typogen's dotless kind makes variants.py's dotless variant: one for a word with an i.
+    # typogen's dotless kind makes variants.py's dotless variant: one for a word with an i; the
+    # case of dotless in part is variants.py's first.
     for word in WORDS:
         w = data.turkish_lower(word)
-        made = [line.split("\t")[4] for line in lines
-                if line.startswith(word + "\t-\t") and line.split("\t")[5] == "dotless"]
-        want = [variants.dotless(w)] if "i" in w else []
-        if [data.turkish_lower(v) for v in made] != want:
-            failures.append(f"{word}: dotless made {made}, scripts/model {want}")
+        for part, want in (("0", [variants.dotless(w)] if "i" in w else []),
+                           ("1", [v for v, _, _ in variants.dotless_part(w)][:1])):
+            made = [f[4] for f in (line.split("\t") for line in lines)
+                    if f[0] == word and f[1] == "-" and f[5] == "dotless" and f[6] == part]
+            if [data.turkish_lower(v) for v in made] != want:
+                failures.append(f"{word}: dotless (part {part}) made {made}, scripts/model {want}")
     failures += made_as_variants_py(lines, fold)
     for failure in failures[:20]:
         print(failure)

@@ -36,7 +36,10 @@ TEST(ErrorModel, RefusesAFaultyTableNamingTheLine) {
       {"letter\tab\t\t\t1.0\n", "line 4: not one character: ab"},
       {"letter\t\xC3\t\t\t1.0\n", "line 4: malformed UTF-8"},
       {"kind\tmissing\tfirst\t\t1.0\n", "line 4: too many values for kind"},
-      {"step\tdotless\tall\t1\t1.0\n", "line 4: too many values for step"},
+      {"step\tdotless\t\t1\t1.0\n", "line 4: too many values for step"},
+      {"step\tdotless\tpart\t3\t1.0\n", "line 4: too many values for step"},
+      {"step\tdotless\tall\t\t1.0\n", "line 4: unknown value all in step"},
+      {"kind.key\textra-key\ta\t\t1.0\n", "line 4: kind.key is other-extra's, not extra-key's"},
       {"step\tascii\tall\t5\t1.0\n", "line 4: unknown value 5 in step"},
       {"length\t1-4\tswapped\t\t1.0\n", "line 4: unknown value swapped in length"},
   };
@@ -69,6 +72,35 @@ TEST(ErrorModel, AddsTheRowsThatMatch) {
   const auto logistic = [](double x) { return 1 / (1 + std::exp(-x)); };
   EXPECT_DOUBLE_EQ(model.Score(w, &slip, {}), logistic(-5 + 0.5 + 0.25 + 0.125 + 1));
   EXPECT_DOUBLE_EQ(model.Score(w, nullptr, {ModelStep::Dotless}), logistic(-5 + 0.5 + 0.75 + 2));
+}
+
+// The slips off the neighbours: other-key by the substitution table it shares with wrong-key,
+// other-extra by the letter put in; dotless in part by a row of its own, whatever its count of
+// i's.
+TEST(ErrorModel, ScoresTheSlipsOffTheNeighboursAndDotlessInPart) {
+  const ErrorModel model(kHead +
+                         "kind\tother-key\t\t\t0.5\n"
+                         "kind\tother-extra\t\t\t0.25\n"
+                         "kind.place\tother-key\tmiddle\t\t0.125\n"
+                         "kind.row\tother-extra\tother\t\t1\n"
+                         "letter.key\ta\te\t\t2\n"
+                         "kind.key\tother-extra\tı\t\t4\n"
+                         "step\tdotless\t\t\t8\n"
+                         "step\tdotless\tpart\t\t16\n");
+  ErrorModel::Word w;
+  model.Prepare("kalem", w);
+  const auto logistic = [](double x) { return 1 / (1 + std::exp(-x)); };
+  const SlipOrigin ae{TypoKind::OtherKey, 2, "e", "kelem"};
+  EXPECT_DOUBLE_EQ(model.Score(w, &ae, {}), logistic(-5 + 0.5 + 0.125 + 2));
+  // ı is in another row than k: the row and the letter put in.
+  const SlipOrigin put{TypoKind::OtherExtra, 1, "ı", "kıalem"};
+  EXPECT_DOUBLE_EQ(model.Score(w, &put, {}), logistic(-5 + 0.25 + 1 + 4));
+  const AnnotatedVariant record{"kalem", TypoKind::OtherExtra, 1, "ı", {"k", "ı", "alem"}, {}};
+  EXPECT_DOUBLE_EQ(model.Score(w, record), logistic(-5 + 0.25 + 1 + 4));
+  model.Prepare("bilgisi", w);
+  for (const std::size_t marks : {0, 2, 3, 5})
+    EXPECT_DOUBLE_EQ(model.Score(w, nullptr, {ModelStep::Dotless, true, marks}), logistic(-5 + 16));
+  EXPECT_DOUBLE_EQ(model.Score(w, nullptr, {ModelStep::Dotless}), logistic(-5 + 8));
 }
 
 // Capitals are scored as their Turkish lower case, key and letter alike: KİTAP's records score
