@@ -10,7 +10,9 @@ output (each distinct variant of a word where it first appears), the model's ord
 `--order=likely`, and random order is the exact expectation for the window's variants. Coverage,
 recall@k, MRR and the calibration buckets are counted as scripts/model/evaluate.py counts the
 dev half (evaluate.Figures). Nothing here chooses or fits anything: the test half is only
-reported.
+reported. Every record comes from typogen: a typogen that refuses a command or fails, or whose
+ranked output is not each word's unranked variants, each once, scores not rising, the words in
+the input's order, stops the step (RankError).
 
 The words go in chunks, each its own typogen run and its own process here, so that memory holds
 one chunk's variants, not the 20 million of `all`.
@@ -30,9 +32,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "scripts", "model"))
 import data  # noqa: E402
 import evaluate  # noqa: E402
-import variants  # noqa: E402
-
-import rank_stand_in  # noqa: E402
 
 KIND_SETS = ("combo", "all")
 ORDERS = ("random", "window", "model")
@@ -41,7 +40,6 @@ ORDER_NAMES = {"random": "random order", "window": "window's order",
 QUICK_WORDS = 3000
 SEED = 1  # --quick samples the same words every run
 CHUNK = 1000
-PROBE = "kitap\n"
 
 
 class RankError(Exception):
@@ -61,21 +59,10 @@ def command(typogen, kinds, ranked, path):
     return [typogen, kinds] + (["--order=likely"] if ranked else []) + ["-f", "csv", path]
 
 
-def accepts(typogen, kinds, ranked):
-    """(True, '') when typogen takes the command; (False, its message) when it refuses it as a
-    bad argument (exit status 2), as a typogen without the kind or option does."""
-    res = subprocess.run(command(typogen, kinds, ranked, "-"), input=PROBE, capture_output=True,
-                         text=True, encoding="utf-8")
-    if res.returncode == 0:
-        return True, ""
-    if res.returncode == 2:
-        return False, res.stderr.strip().splitlines()[0] if res.stderr.strip() else "exit 2"
-    raise RankError(f"{' '.join(command(typogen, kinds, ranked, '-'))}: exit "
-                    f"{res.returncode}: {res.stderr.strip()}")
-
-
 def typogen_rows(cmd):
-    """typogen's CSV records, read as they stream (the csv module: quoted fields, CRLF)."""
+    """typogen's CSV records, read as they stream (the csv module: quoted fields, CRLF). A
+    typogen that refuses the command (exit status 2: a kind or option it lacks) or fails stops
+    the step: every figure comes from typogen itself."""
     with tempfile.TemporaryFile() as err:
         proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=err)
         try:
@@ -85,7 +72,11 @@ def typogen_rows(cmd):
             rc = proc.wait()
         if rc != 0:
             err.seek(0)
-            raise RankError(f"{' '.join(cmd)}: exit {rc}: {err.read().decode(errors='replace')}")
+            why = err.read().decode(errors="replace").strip() or "no message"
+            args = " ".join(cmd[1:-1])  # the kinds and options; the last is the words' file
+            if rc == 2:
+                raise RankError(f"typogen refuses `{args}` (exit 2): {why}")
+            raise RankError(f"typogen {args}: exit {rc}: {why}")
 
 
 def columns(header, *names):
@@ -115,25 +106,21 @@ def window_order(rows, misspellings):
     return state
 
 
-def model_order(rows, misspellings, window, figures, strict=True):
-    """Counts the ranked records into figures: each word's variants together, the words in the
-    order of the input, most likely first, and the same variants as the unranked output; not
-    strict (the two outputs from different makers), how many words have other variants."""
+def model_order(rows, misspellings, window, figures):
+    """Counts the ranked records into figures, after checking them: each word's variants
+    together, each once, the words in the order of the input, scores not rising, and the same
+    variants as the unranked output."""
     iv, iw, isc = columns(next(rows), "variant", "word", "score")
     words = list(misspellings)
     at = 0  # the next input word
-    differ = 0
 
     def unranked(w):
         return window.get(w, (set(), []))[0]
 
     def finish(word, seen, ranks):
-        nonlocal differ
         got = unranked(word)
         if seen != got and seen ^ got != {word}:  # the word itself may be in one only
-            differ += 1
-            if strict:
-                raise RankError(f"{word!r}: --order=likely writes {len(seen)} variants, "
+            raise RankError(f"{word!r}: --order=likely writes {len(seen)} variants, "
                             f"unranked {len(got)}, not the same ones "
                             f"(e.g. {sorted(seen ^ got)[:3]})")
         figures.word(len(seen), ranks)
@@ -142,12 +129,10 @@ def model_order(rows, misspellings, window, figures, strict=True):
         # Words before w (None: the end) have no ranked record: right only when they have no
         # variant at all.
         nonlocal at
-        nonlocal differ
         while at < len(words) and words[at] != w:
-            if unranked(words[at]) - {words[at]} and strict:
+            if unranked(words[at]) - {words[at]}:
                 raise RankError(f"{words[at]!r}: no ranked record where the input has it, "
                                 "though unranked it has variants")
-            differ += bool(unranked(words[at]) - {words[at]})
             figures.word(0, [])
             at += 1
         if w is None:
@@ -178,34 +163,26 @@ def model_order(rows, misspellings, window, figures, strict=True):
     if word is not None:
         finish(word, seen, ranks)
     start(None)  # the words after the last one written
-    return differ
 
 
 def count_chunk(job):
-    """Figures of one chunk of words for one kind set: {order: evaluate.Figures}, how many
-    variants equal to their word the unranked output held, and how many words the ranked output
-    gave other variants (counted only when a stand-in made one of the two)."""
-    typogen, kinds, misspellings, sources, fold = job
+    """Figures of one chunk of words for one kind set: {order: evaluate.Figures}, and how many
+    variants equal to their word the unranked output held."""
+    typogen, kinds, misspellings = job
     words = list(misspellings)
     figures = {o: evaluate.Figures() for o in ORDERS}
     with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt") as f:
         f.write("".join(w + "\n" for w in words))
         f.flush()
-
-        def rows(ranked):
-            if sources[ranked] == "typogen":
-                return typogen_rows(command(typogen, kinds, ranked, f.name))
-            return iter(rank_stand_in.records(typogen, kinds, ranked, words, fold))
-
-        window = window_order(rows(False), misspellings)
+        window = window_order(typogen_rows(command(typogen, kinds, False, f.name)), misspellings)
         for w in words:
             seen, ranks = window.get(w, (set(), []))
             figures["window"].word(len(seen), ranks)
             figures["random"].word(len(seen), ranks, "random")
-        differ = model_order(rows(True), misspellings, window, figures["model"],
-                             strict=sources[False] == sources[True])
+        model_order(typogen_rows(command(typogen, kinds, True, f.name)), misspellings, window,
+                    figures["model"])
     itself = sum(1 for w, (seen, _) in window.items() if w in seen)
-    return figures, itself, differ
+    return figures, itself
 
 
 def chunks(misspellings, size):
@@ -220,44 +197,25 @@ def measure(typogen, misspellings, quick=False, jobs=None, chunk=CHUNK, log=prin
     pairs = sum(len(m) for m in misspellings.values())
     out = {"words": len(misspellings), "pairs": pairs, "ks": list(evaluate.KS), "quick": quick,
            "sets": {}}
-    fold = None
     jobs = jobs or min(4, len(os.sched_getaffinity(0)))
     with multiprocessing.get_context("fork").Pool(jobs) as pool:
         for kinds in KIND_SETS:
-            sources, notes = {}, []
-            for ranked in (False, True):
-                ok, why = accepts(typogen, kinds, ranked)
-                sources[ranked] = "typogen" if ok else "stand-in"
-                if not ok:
-                    cmd = " ".join([kinds] + (["--order=likely"] if ranked else []))
-                    notes.append(f"typogen refuses `{cmd}` ({why}): its records come from the "
-                                 "stand-in (bench/rank_stand_in.py, scripts/model's Python)")
-                    log(f"rank: {notes[-1]}")
-            if "stand-in" in sources.values() and fold is None:
-                fold = variants.ascii_folding(typogen, "".join(misspellings))
             t0 = time.perf_counter()
             total = {o: evaluate.Figures() for o in ORDERS}
-            itself = differ = 0
-            work = [(typogen, kinds, m, sources, fold) for m in chunks(misspellings, chunk)]
+            itself = 0
+            work = [(typogen, kinds, m) for m in chunks(misspellings, chunk)]
             # In order: the same sums every run.
-            for figures, n, d in pool.imap(count_chunk, work):
+            for figures, n in pool.imap(count_chunk, work):
                 for o in ORDERS:
                     total[o].merge(figures[o])
                 itself += n
-                differ += d
-            if differ:
-                notes.append(f"the stand-in and typogen give {differ:,} words other variants: "
-                             "the model's and the window's orders rank different sets")
-                log(f"rank: {notes[-1]}")
             result = {}
             for o in ORDERS:
                 r = total[o].result(pairs)
                 r["recall"] = {str(k): v for k, v in r["recall"].items()}
                 result[o] = r
-            out["sets"][kinds] = {
-                "figures": result, "notes": notes, "itself": itself,
-                "sources": {"window": sources[False], "model": sources[True]},
-                "seconds": time.perf_counter() - t0}
+            out["sets"][kinds] = {"figures": result, "itself": itself,
+                                  "seconds": time.perf_counter() - t0}
             log(f"rank: {kinds}: {time.perf_counter() - t0:.1f} s")
     out["seconds"] = time.perf_counter() - start
     return out
@@ -269,12 +227,6 @@ def pct(x):
     return f"{100 * x:.1f} %"
 
 
-def label(fig, kinds, order):
-    s = fig["sets"][kinds]
-    source = s["sources"]["model" if order == "model" else "window"]
-    return f"{kinds}, {ORDER_NAMES[order]}" + (", stand-in" if source == "stand-in" else "")
-
-
 def summary_rows(fig):
     """(measure, figure, reference, goal key, value in %) for run_bench's table."""
     sets = fig["sets"]
@@ -282,8 +234,7 @@ def summary_rows(fig):
     words = f"test half, {fig['words']:,} words"
     if "all" in sets:
         a = sets["all"]["figures"]
-        stand_in = ", stand-in" if sets["all"]["sources"]["window"] == "stand-in" else ""
-        rows.append((f"coverage of all ({words}, {fig['pairs']:,} pairs{stand_in})",
+        rows.append((f"coverage of all ({words}, {fig['pairs']:,} pairs)",
                      pct(a["window"]["coverage"]),
                      f"combo {pct(sets['combo']['figures']['window']['coverage'])}"
                      if "combo" in sets else "", "rank_coverage",
@@ -291,8 +242,7 @@ def summary_rows(fig):
     for kinds, key in (("all", "rank_r10_all"), ("combo", "rank_r10_combo")):
         if kinds in sets:
             f = sets[kinds]["figures"]
-            stand_in = ", stand-in" if sets[kinds]["sources"]["model"] == "stand-in" else ""
-            rows.append((f"recall@10 of {kinds} --order=likely ({words}{stand_in})",
+            rows.append((f"recall@10 of {kinds} --order=likely ({words})",
                          pct(f["model"]["recall"]["10"]),
                          f"window's order {pct(f['window']['recall']['10'])}, random "
                          f"{pct(f['random']['recall']['10'])}", key,
@@ -313,21 +263,19 @@ def section(fig):
              "over those in its output, averaged over the words with at least one; MRR: the "
              "reciprocal rank of the first real one. The window's order is each distinct "
              "variant where it first appears in the unranked output; random order is the exact "
-             "expectation. A row marked stand-in was made by scripts/model's Python "
-             "(bench/rank_stand_in.py) where typogen does not take the command yet.", "",
+             "expectation.", "",
              "| kinds, order | coverage | variants per word | "
              + " | ".join(f"R@{k}" for k in ks) + " | MRR |",
              "|---|" + "---|" * (3 + len(ks))]
     for kinds, s in fig["sets"].items():
         for order in ORDERS:
             r = s["figures"][order]
-            lines.append(f"| {label(fig, kinds, order)} | {pct(r['coverage'])} | "
+            lines.append(f"| {kinds}, {ORDER_NAMES[order]} | {pct(r['coverage'])} | "
                          f"{r['per_word']:.1f} | "
                          + " | ".join(pct(r["recall"][str(k)]) for k in ks)
                          + f" | {r['mrr']:.3f} |")
     for kinds, s in fig["sets"].items():
-        stand_in = " (stand-in)" if s["sources"]["model"] == "stand-in" else ""
-        lines += ["", f"Calibration, {kinds} `--order=likely`{stand_in}: of the variants "
+        lines += ["", f"Calibration, {kinds} `--order=likely`: of the variants "
                   "scored in each bucket, the share that are real misspellings of their word.",
                   "", "| score | variants | mean score | real share |", "|---|---|---|---|"]
         for i, (n, total, real) in enumerate(s["figures"]["model"]["buckets"]):
@@ -341,7 +289,6 @@ def section(fig):
             extra.append(f"{s['itself']:,} variants equal to their word in the unranked "
                          "output (never real; they keep their place)")
         lines.append("- " + "; ".join(extra) + ".")
-        lines += [f"- {note}." for note in s["notes"]]
     return lines
 
 

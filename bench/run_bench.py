@@ -214,11 +214,8 @@ class Bench:
         words into a pipe: what ranking adds per input word (every variant is still made and
         scored; a tenth or so is written). In alternating runs, as the two differ by a factor
         that the load of a shared machine could fake; the ratio is the median of the pairs'.
-        The kinds: combo, and all where this typogen has it."""
-        probe = subprocess.run([self.typogen, "all", "--top", "1"], input=b"kitap\n",
-                               capture_output=True)
-        kinds = ["combo"] + (["all"] if probe.returncode == 0 else [])
-        for kind in kinds:
+        The kinds: combo and all."""
+        for kind in ("combo", "all"):
             for n in (20_000, 100_000):
                 runs = self.runs(11 if n == 20_000 else 5, 3)
                 log(f"typogen {kind} --top 10 against typogen {kind}, {n} words, {runs} runs each, "
@@ -227,14 +224,17 @@ class Bench:
                 # is no part of either.
                 top = f"{self.typogen} {kind} --top 10 {self.words[n]} 2>/dev/null | cat > /dev/null"
                 plain = f"{self.typogen} {kind} {self.words[n]} 2>/dev/null | cat > /dev/null"
-                timed_run(top)  # warm-up: the words and the program into the page cache
+                # Also the warm-up (the words and the program into the page cache), outside a
+                # pipe: a pipe's status is cat's, which would time a refused command as fast.
+                res = subprocess.run([self.typogen, kind, "--top", "10", self.words[n]],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                if res.returncode != 0:
+                    raise SystemExit(f"run_bench: top: typogen {kind} --top 10: exit "
+                                     f"{res.returncode}: {res.stderr.decode(errors='replace')}")
+                lines = res.stdout.count(b"\n")
                 pairs = []
                 for _ in range(runs):
                     pairs.append((timed_run(top), timed_run(plain)))
-                lines = int(subprocess.run(f"{self.typogen} {kind} --top 10 {self.words[n]} 2>/dev/null"
-                                           " | wc -l",
-                                           shell=True, check=True, capture_output=True,
-                                           text=True).stdout)
                 self.figures[f"top_{kind}_{n}"] = {
                     "kind": kind, "words": n, "lines": lines,
                     "top_s": median(t[0] for t, _ in pairs), "plain_s": median(p[0] for _, p in pairs),
@@ -242,8 +242,6 @@ class Bench:
                     "plain_cpu_s": median(p[1] for _, p in pairs),
                     "ratio": median(t[0] / p[0] for t, p in pairs),
                     "cpu_ratio": median(t[1] / p[1] for t, p in pairs)}
-        if "all" not in kinds:
-            self.figures["top_no_all"] = True
 
     def bench_dnstwist(self):
         count = 300 if self.args.quick else 1000
@@ -620,8 +618,7 @@ def other_figures(f):
                    "cat included) "
                    + "; ".join(f"{r['kind']}, {r['words']:,} words, {fmt_s(r['top_cpu_s'])} "
                                f"against {fmt_s(r['plain_cpu_s'])} ({r['cpu_ratio']:.2f}×)"
-                               for r in ranked)
-                   + (". This typogen has no kind all." if f.get("top_no_all") else "."))
+                               for r in ranked) + ".")
     w = f.get("dropwords")
     if w:
         out.append(f"- typogen combo --drop-words: {w['per_core_per_s'] / 1e3:.0f} k variants "

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""bench/rank_quality.py's arithmetic on a hand-made fixture: four words, their records as a
-stand-in typogen writes them (kind after kind unranked; word by word, most likely first, with a
-score, ranked), and figures worked out by hand. Also what it refuses in ranked output, and that
-chunks and processes do not change a figure. No network, no real typogen.
+"""bench/rank_quality.py's arithmetic on a hand-made fixture: four words, their records as
+typogen writes them (kind after kind unranked; word by word, most likely first, with a score,
+ranked), and figures worked out by hand. Also what it refuses in ranked output, that chunks and
+processes do not change a figure, and that a typogen refusing a command or failing stops it. No
+network, no real typogen: a fake one writes the fixture.
 
 usage: rank_quality_test.py
 """
@@ -93,7 +94,7 @@ def ranked_csv(ranked, words):
 
 FAKE_TYPOGEN = r'''#!{python}
 # Writes the fixture's records of the words it is given, as typogen would; FAKE_REFUSE makes it
-# refuse --order as a typogen without it does, FAKE_FAIL fail otherwise.
+# refuse --order as a bad argument (exit 2), FAKE_FAIL fail otherwise.
 import json, os, sys
 fixture = json.load(open({fixture!r}))
 args = sys.argv[1:]
@@ -156,6 +157,7 @@ def refused_cases():
         ("a variant the unranked output lacks", change("su", lambda v: v + [("zz", 0.0)]),
          list(REAL)),
         ("the words out of the input's order", RANKED, ["kedi", "ab", "su", "x"]),
+        ("a word's records twice, apart", RANKED, ["ab", "kedi", "su", "x", "ab"]),
         ("a word left out", {w: v for w, v in RANKED.items() if w != "kedi"}, list(REAL)),
     ]
 
@@ -171,16 +173,6 @@ def main():
             failures.append(f"ranked output with {what} was counted")
         except rq.RankError:
             pass
-    # From two makers (typogen and the stand-in) other variants are counted, not refused.
-    for what, ranked, order in refused_cases():
-        if "left out" in what or "lacks" in what:
-            try:
-                differ = rq.model_order(rows(ranked_csv(ranked, order)), REAL, window,
-                                        rq.evaluate.Figures(), strict=False)
-                if differ != 1:
-                    failures.append(f"not strict, {what}: {differ} words differ, want 1")
-            except rq.RankError as e:
-                failures.append(f"not strict, {what}: refused ({e})")
     try:
         rq.model_order(rows(unranked_csv()), REAL, window, rq.evaluate.Figures())
         failures.append("ranked output without a score column was counted")
@@ -206,42 +198,39 @@ def main():
             f.write(FAKE_TYPOGEN.format(python=sys.executable, fixture=fixture_path))
         os.chmod(typogen, stat.S_IRWXU)
 
-        ok, why = rq.accepts(typogen, "all", True)
-        if not ok:
-            failures.append(f"accepts: the fake typogen refused ({why})")
         # The same figures whatever the chunks and the processes counting them.
         for chunk, jobs in ((4, 1), (1, 2), (2, 3)):
             fig = rq.measure(typogen, REAL, jobs=jobs, chunk=chunk, log=lambda *a: None)
             for kinds in rq.KIND_SETS:
                 s = fig["sets"][kinds]
                 check_figures(s["figures"], failures, f"chunks of {chunk}, {jobs} jobs, {kinds}")
-                if s["sources"] != {"window": "typogen", "model": "typogen"} or s["notes"]:
-                    failures.append(f"{kinds}: sources {s['sources']}, notes {s['notes']}")
         rows_ = rq.summary_rows(fig)
         want = [("rank_coverage", 100 * 4 / 7), ("rank_r10_all", 100.0), ("rank_r10_combo", 100.0)]
-        if [(r[3], round(r[4], 9)) for r in rows_] != [(k, round(v, 9)) for k, v in want] or \
-                any("stand-in" in r[0] for r in rows_):
+        if [(r[3], round(r[4], 9)) for r in rows_] != [(k, round(v, 9)) for k, v in want]:
             failures.append(f"summary rows {rows_}")
         if not any("| all, model (`--order=likely`) | 57.1 % | 5.0 |" in line
                    for line in rq.section(fig)):
             failures.append("section: no row for all's model order as measured")
 
-        os.environ["FAKE_REFUSE"] = "1"
-        ok, why = rq.accepts(typogen, "combo", True)
-        if ok or "--order" not in why or not rq.accepts(typogen, "combo", False)[0]:
-            failures.append(f"accepts with --order refused: {ok}, {why!r}")
-        os.environ["FAKE_FAIL"] = "1"
-        try:
-            rq.accepts(typogen, "combo", False)
-            failures.append("accepts: a failing typogen (exit 70) passed as one without --order")
-        except rq.RankError:
-            pass
+        # A typogen that refuses a command or fails stops the step, saying which and why.
+        for env, want in (("FAKE_REFUSE", ["typogen refuses `combo --order=likely -f csv` "
+                                           "(exit 2)", "unrecognized option '--order'"]),
+                          ("FAKE_FAIL", ["typogen combo -f csv: exit 70"])):
+            os.environ[env] = "1"
+            try:
+                rq.measure(typogen, REAL, jobs=2, chunk=2, log=lambda *a: None)
+                failures.append(f"{env}: the figures were counted")
+            except rq.RankError as e:
+                if not all(w in str(e) for w in want):
+                    failures.append(f"{env}: {e!r}, want {want}")
+            del os.environ[env]
 
     for failure in failures:
         print(failure)
     if failures:
         sys.exit(1)
-    print("rank_quality: figures, refusals and chunking agree with the hand-made fixture")
+    print("rank_quality: figures, refusals, chunking and typogen's errors agree with the "
+          "hand-made fixture")
 
 
 if __name__ == "__main__":
