@@ -18,7 +18,7 @@ struct KindInfo {
   const char* help;  // marked for the catalog; translated when shown
 };
 
-constexpr std::array<KindInfo, 8> kKinds = {{
+constexpr std::array<KindInfo, 11> kKinds = {{
     {TypoKind::MissingLetter, "missing", N_("a letter left out")},
     {TypoKind::SwappedLetter, "swapped", N_("two neighbouring letters exchanged")},
     {TypoKind::WrongKey, "wrong-key",
@@ -32,6 +32,15 @@ constexpr std::array<KindInfo, 8> kKinds = {{
         "             then three...; none for a line of more than 10 such letters")},
     {TypoKind::Dotless, "dotless",
      N_("every i typed as ı and every İ as I, at once (kıtap, ISTANBUL)")},
+    {TypoKind::DotlessPart, "dotless-part",
+     N_("every i and İ but one typed so, for each one left as it is; for a line\n"
+        "             of two or more (kitabi: kitabı, kıtabi)")},
+    {TypoKind::OtherKey, "other-key",
+     N_("a letter replaced by another of its kind (a vowel by a vowel, a\n"
+        "             consonant by a consonant) that is on no neighbouring key")},
+    {TypoKind::OtherExtra, "other-extra",
+     N_("a letter put in that neither doubles a letter beside it nor is on a\n"
+        "             key next to one")},
 }};
 
 struct TwoStepInfo {
@@ -55,13 +64,15 @@ constexpr std::array<TwoStepInfo, 12> kTwoSteps = {{
     {{TypoKind::AsciiPart, TypoStep::Dotless}, "dotless+ascii-part"},
 }};
 
-constexpr std::array<KindStep, 20> kAll = [] {
-  std::array<KindStep, 20> all{};
+constexpr std::array<KindStep, 23> kAll = [] {
+  std::array<KindStep, 23> all{};
   std::size_t i = 0;
   for (const TypoKind kind : typo::kComboOrder) all[i++] = {kind};
-  for (const TypoKind kind : {TypoKind::Ascii, TypoKind::AsciiPart, TypoKind::Dotless})
+  for (const TypoKind kind :
+       {TypoKind::Ascii, TypoKind::AsciiPart, TypoKind::Dotless, TypoKind::DotlessPart})
     all[i++] = {kind};
   for (const TwoStepInfo& t : kTwoSteps) all[i++] = t.kind;
+  for (const TypoKind kind : {TypoKind::OtherKey, TypoKind::OtherExtra}) all[i++] = {kind};
   return all;
 }();
 

@@ -10,7 +10,8 @@
 
 namespace typogen {
 
-// "missing", "swapped", "wrong-key", "doubled", "extra-key", "ascii", "ascii-part", "dotless".
+// "missing", "swapped", "wrong-key", "doubled", "extra-key", "ascii", "ascii-part", "dotless",
+// "dotless-part", "other-key", "other-extra".
 std::string_view KindName(typo::TypoKind kind);
 // A kind's name, or a two-step kind's "A+B": "ascii+missing", "dotless+ascii-part".
 std::string_view KindName(typo::KindStep kind);
@@ -25,8 +26,8 @@ std::optional<typo::KindStep> KindByName(std::string_view name);
 // for a name of none.
 std::vector<typo::KindStep> KindsNamed(std::string_view name);
 // "all": every kind and two-step kind the error model scores, in the order its figures list
-// them: combo's five, ascii, ascii-part, dotless, ascii+combo, dotless+combo, dotless+ascii,
-// dotless+ascii-part.
+// them: combo's five, ascii, ascii-part, dotless, dotless-part, ascii+combo, dotless+combo,
+// dotless+ascii, dotless+ascii-part, other-key, other-extra.
 std::span<const typo::KindStep> AllKinds();
 // What a kind of typo is, for --help, in the user's language.
 std::string_view KindHelp(typo::TypoKind kind);

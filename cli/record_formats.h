@@ -155,9 +155,12 @@ inline char* PutScore(char* p, std::uint32_t millionths) {
 
 // Whether every character of a variant of `kind` is the word's or the key's. ascii writes
 // characters of its own (ʺ as ", ß as ss), which the word did not hold, and dotless ı and I for
-// i and İ; so do the two-step kinds.
+// i and İ (dotless-part too); so do the two-step kinds. other-key and other-extra write a letter,
+// their key.
 constexpr bool TakesOnlyWordAndKey(typo::KindStep kind) {
-  return kind.then == typo::TypoStep::None && typo::IsTypingKind(kind.kind);
+  return kind.then == typo::TypoStep::None &&
+         (typo::IsTypingKind(kind.kind) || kind.kind == typo::TypoKind::OtherKey ||
+          kind.kind == typo::TypoKind::OtherExtra);
 }
 
 // Whether no piece of `v` holds a character that `needs` escaping.

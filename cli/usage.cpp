@@ -29,14 +29,23 @@ std::string Usage() {
   // TRANSLATORS: combo,ascii,dotless is typed by the user and stays as it is.
   s += _("Kinds, written in the order given (combo,ascii,dotless), each once:\n");
   for (const TypoKind kind : typo::kComboOrder) {
+    // A name too long for the column has its help on the next line, under the others'.
     std::string name(KindName(kind));
-    name.resize(11, ' ');
+    if (name.size() < 11)
+      name.resize(11, ' ');
+    else
+      name.append("\n").append(13, ' ');
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
   s += _("  combo      all five kinds, in the order above\n");
-  for (const TypoKind kind : {TypoKind::Ascii, TypoKind::AsciiPart, TypoKind::Dotless}) {
+  for (const TypoKind kind : {TypoKind::Ascii, TypoKind::AsciiPart, TypoKind::Dotless,
+                              TypoKind::DotlessPart, TypoKind::OtherKey, TypoKind::OtherExtra}) {
+    // A name too long for the column has its help on the next line, under the others'.
     std::string name(KindName(kind));
-    name.resize(11, ' ');
+    if (name.size() < 11)
+      name.resize(11, ' ');
+    else
+      name.append("\n").append(13, ' ');
     s += "  " + name + std::string(KindHelp(kind)) + "\n";
   }
   // TRANSLATORS: A, B and KIND stand for kinds and may be translated; the kinds' names stay as
@@ -48,7 +57,8 @@ std::string Usage() {
         "             dotless+ascii, dotless+ascii-part; records keep B's position and key\n"
         "             and have the kind A+B (ascii+missing)\n"
         "  all        every kind and two-step kind: combo, ascii, ascii-part, dotless,\n"
-        "             ascii+combo, dotless+combo, dotless+ascii, dotless+ascii-part\n");
+        "             dotless-part, ascii+combo, dotless+combo, dotless+ascii,\n"
+        "             dotless+ascii-part, other-key, other-extra\n");
   s +=
       _("  dedupe     no typos: the input lines sorted, keeping one line of each group of lines\n"
         "             that differ only in case\n");
@@ -76,7 +86,8 @@ std::string Usage() {
         "                           position: the character (from 1) where the error is made,\n"
         "                           empty where no one character is (ascii's variant with\n"
         "                           every letter changed, ascii-part, dotless);\n"
-        "                           key: the neighbouring key struck (wrong-key, extra-key)\n");
+        "                           key: the neighbouring key struck (wrong-key, extra-key),\n"
+        "                           the letter written (other-key, other-extra)\n");
   s +=
       _("  -o, --output=FILE        write to FILE, not to standard output; it is created (or\n"
         "                           emptied) once the input has been read\n");

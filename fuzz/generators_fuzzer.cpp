@@ -68,6 +68,9 @@ std::vector<std::u32string> Expected(TypoKind kind, const std::u32string& s) {
       case TypoKind::Ascii:  // not a combo stage: never asked for here
       case TypoKind::Dotless:
       case TypoKind::AsciiPart:
+      case TypoKind::DotlessPart:
+      case TypoKind::OtherKey:
+      case TypoKind::OtherExtra:
         break;
     }
   }
@@ -93,6 +96,9 @@ std::size_t ExpectedCount(TypoKind kind, const std::u32string& s) {
     case TypoKind::Ascii:
     case TypoKind::Dotless:
     case TypoKind::AsciiPart:
+    case TypoKind::DotlessPart:
+    case TypoKind::OtherKey:
+    case TypoKind::OtherExtra:
       break;
   }
   return 0;
@@ -143,7 +149,9 @@ void CheckAnyBytes(const std::string& raw) {
   // The kinds besides the window's and ascii, each with the step after it that it takes.
   std::vector<typo::Generator> more = {Gen(TypoKind::AsciiPart), Gen(TypoKind::Dotless),
                                        Gen(TypoKind::Ascii, typo::TypoStep::Dotless),
-                                       Gen(TypoKind::AsciiPart, typo::TypoStep::Dotless)};
+                                       Gen(TypoKind::AsciiPart, typo::TypoStep::Dotless),
+                                       Gen(TypoKind::DotlessPart), Gen(TypoKind::OtherKey),
+                                       Gen(TypoKind::OtherExtra)};
   for (const TypoKind kind : typo::kComboOrder)
     for (const typo::TypoStep then : {typo::TypoStep::Ascii, typo::TypoStep::Dotless})
       more.push_back(Gen(kind, then));

@@ -32,7 +32,7 @@ _typogen()
 
     # The kinds, the two-step kinds, and the names that stand for five of them in a list.
     local typing="missing swapped wrong-key doubled extra-key" k
-    local kinds="$typing ascii ascii-part dotless"
+    local kinds="$typing ascii ascii-part dotless dotless-part other-key other-extra"
     for k in $typing ascii ascii-part; do
         [[ $k == ascii* ]] || kinds+=" ascii+$k"
         kinds+=" dotless+$k"

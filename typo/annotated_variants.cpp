@@ -13,7 +13,8 @@ class Annotator {
   Annotator(std::string_view word, KindStep kind, AnnotatedSink& out)
       : out_(out),
         ascii_(kind.then == TypoStep::None &&
-               (kind.kind == TypoKind::Ascii || kind.kind == TypoKind::AsciiPart)) {
+               (kind.kind == TypoKind::Ascii || kind.kind == TypoKind::AsciiPart)),
+        dotlessPart_(kind == KindStep{TypoKind::DotlessPart}) {
     v_.word = word;
     v_.kind = kind.kind;
     if (kind == KindStep{TypoKind::Dotless}) v_.step = {ModelStep::Dotless};
@@ -26,6 +27,7 @@ class Annotator {
     ((v_.pieces[i++] = pieces), ...);
     for (; i < 4; ++i) v_.pieces[i] = {};
     if (ascii_) v_.step = walk::AsciiStep(v_.kind, position, marks_);
+    if (dotlessPart_) v_.step = {ModelStep::Dotless, true, marks_};
     out_.Put(v_);
   }
   void Marks(std::size_t marks) { marks_ = marks; }
@@ -39,6 +41,7 @@ class Annotator {
   AnnotatedSink& out_;
   AnnotatedVariant v_{};
   const bool ascii_;  // ascii or ascii-part alone: the step is that of each variant's letters
+  const bool dotlessPart_;  // dotless in part: marks_ is the line's i's
   std::size_t marks_ = 0;
 };
 

@@ -36,12 +36,16 @@ struct AnnotatedVariant {
   // 1-based character position in the word: the letter left out, the first of the two
   // exchanged, the letter replaced, the letter doubled, or the letter the neighbouring key is
   // struck with (extra-key, the neighbour after the letter and before it alike), the letter
-  // written without its marks (ascii); 0 for ascii's variant with all of them at once and for
-  // dotless's one variant.
+  // written without its marks (ascii), the i left as it is (dotless-part), the letter replaced
+  // (other-key), the character before the letter put in (other-extra; 1 before the first); 0 for
+  // ascii's variant with all of them at once and for dotless's one variant.
   std::size_t position;
-  std::string_view key;  // the neighbouring key's character (UTF-8); empty when none is struck
+  // The neighbouring key's character (UTF-8), or the letter other-key and other-extra write;
+  // empty when none is struck.
+  std::string_view key;
   std::string_view pieces[4];  // the variant, as pieces to be joined
-  // ascii's and dotless's step, and a two-step kind's; none for the typing kinds alone.
+  // ascii's and dotless's step (dotless-part's in part, marks = the word's i's), and a two-step
+  // kind's; none for the typing kinds alone.
   StepOrigin step;
   // A two-step kind after extra-key: whether the key came after the letter in the slip's
   // variant, which its pieces (the step's whole variant) no longer show.

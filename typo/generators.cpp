@@ -168,6 +168,16 @@ OutputSize Generator::Measure(std::string_view s) const {
       return {count, static_cast<std::uint64_t>(static_cast<std::int64_t>(count * (b + 1)) +
                                                 change * sets)};
     }
+    case TypoKind::DotlessPart:
+    case TypoKind::OtherKey:
+    case TypoKind::OtherExtra: {
+      // Made and counted: the letters each leaves or writes depend on the line and the keyboard.
+      OutputSize size;
+      walk::Walk(*this, s, [&size](std::size_t, std::string_view, auto... pieces) {
+        size += {1, (pieces.size() + ...) + 1};
+      });
+      return size;
+    }
   }
   return {};
 }

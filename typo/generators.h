@@ -81,12 +81,14 @@ inline constexpr TypoKind kComboOrder[] = {TypoKind::MissingLetter, TypoKind::Sw
                                            TypoKind::WrongKey, TypoKind::DoubledLetter,
                                            TypoKind::ExtraKey};
 
-// Whether a kind reads the ASCII rules (Generator::ascii), or the neighbour table (dic).
+// Whether a kind reads the ASCII rules (Generator::ascii), or the neighbour table (dic): other-key
+// and other-extra read it for what they leave to the keyboard kinds.
 constexpr bool WritesWithoutMarks(KindStep k) {
   return k.kind == TypoKind::Ascii || k.kind == TypoKind::AsciiPart || k.then == TypoStep::Ascii;
 }
 constexpr bool StrikesKeys(KindStep k) {
-  return k.kind == TypoKind::WrongKey || k.kind == TypoKind::ExtraKey;
+  return k.kind == TypoKind::WrongKey || k.kind == TypoKind::ExtraKey ||
+         k.kind == TypoKind::OtherKey || k.kind == TypoKind::OtherExtra;
 }
 
 // One generator, ready to run: its kind and what it reads besides the line: the neighbour table
@@ -94,7 +96,7 @@ constexpr bool StrikesKeys(KindStep k) {
 // each of the kind's variants.
 struct Generator {
   TypoKind kind;
-  const NeighbourTable* dic = nullptr;  // required for WrongKey and ExtraKey
+  const NeighbourTable* dic = nullptr;  // required for WrongKey, ExtraKey, OtherKey, OtherExtra
   const AsciiFolding* ascii = nullptr;  // required for Ascii, AsciiPart and TypoStep::Ascii
   TypoStep then = TypoStep::None;       // IsRunnable({kind, then}), or std::invalid_argument
 

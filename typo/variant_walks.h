@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -266,6 +267,155 @@ inline void Dotless(std::string_view s, Emit emit) {
   emit(std::size_t{0}, std::string_view{}, std::string_view{out});
 }
 
+// dotless-part: for a line of k >= 2 i's and İ's, k variants, the j-th with every i and İ but
+// the j-th as Dotless writes them: at the position of the one left as it is. People who leave
+// some i's dotted mostly leave one.
+template <class Emit>
+inline void DotlessPart(std::string_view s, Emit emit) {
+  thread_local std::string out;  // kept from line to line, as in Ascii
+  std::size_t k = 0;
+  for (std::size_t at = NextDottedI(s, 0); at != std::string_view::npos;
+       at = NextDottedI(s, at + 1))
+    ++k;
+  if (k < 2) return;
+  if constexpr (requires { emit.Marks(std::size_t{}); }) emit.Marks(k);
+  std::size_t position = 0, counted = 0;  // characters up to the i kept, and the bytes read
+  for (std::size_t keep = NextDottedI(s, 0); keep != std::string_view::npos;
+       keep = NextDottedI(s, keep + 1)) {
+    for (; counted <= keep; counted += CharLength(s, counted)) ++position;
+    const std::size_t after = keep + (s[keep] == 'i' ? 1 : 2);
+    out.clear();
+    AppendDotless(s.substr(0, keep), out);
+    out.append(s.substr(keep, after - keep));
+    AppendDotless(s.substr(after), out);
+    emit(position, std::string_view{}, std::string_view{out});
+  }
+}
+
+// The letters other-key and other-extra write, in their order: the Turkish alphabet and the
+// Q board's q, w and x; as a set, one bit each.
+inline constexpr std::size_t kOtherLetters = 32;
+inline constexpr std::string_view kOtherLower[kOtherLetters] = {
+    "a", "b", "c", "ç", "d", "e", "f", "g", "ğ", "h", "ı", "i", "j", "k", "l", "m",
+    "n", "o", "ö", "p", "q", "r", "s", "ş", "t", "u", "ü", "v", "w", "x", "y", "z"};
+inline constexpr std::string_view kOtherUpper[kOtherLetters] = {
+    "A", "B", "C", "Ç", "D", "E", "F", "G", "Ğ", "H", "I", "İ", "J", "K", "L", "M",
+    "N", "O", "Ö", "P", "Q", "R", "S", "Ş", "T", "U", "Ü", "V", "W", "X", "Y", "Z"};
+// The vowels a e ı i o ö u ü.
+inline constexpr std::uint32_t kOtherVowels =
+    1u << 0 | 1u << 5 | 1u << 10 | 1u << 11 | 1u << 17 | 1u << 18 | 1u << 25 | 1u << 26;
+
+// Turkish lower case, one code point for one: I as ı, İ as i.
+inline char32_t TurkishLower(char32_t c) {
+  if (c == U'I') return U'ı';
+  if (c == U'İ') return U'i';
+  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+}
+
+// The index of `c` (lower case) among kOtherLower, or -1.
+inline int OtherLetter(char32_t c) {
+  if (c >= U'a' && c <= U'z') {
+    static constexpr signed char kAscii[26] = {0,  1,  2,  4,  5,  6,  7,  9,  11, 12, 13, 14, 15,
+                                               16, 17, 19, 20, 21, 22, 24, 25, 27, 28, 29, 30, 31};
+    return kAscii[c - U'a'];
+  }
+  switch (c) {
+    case U'ç': return 3;
+    case U'ğ': return 8;
+    case U'ı': return 10;
+    case U'ö': return 18;
+    case U'ş': return 23;
+    case U'ü': return 26;
+    default: return -1;
+  }
+}
+
+// A character of a line as other-key and other-extra see it: its letter (-1 for none of
+// theirs), whether it is written in capitals, and the letters it and its neighbours on the
+// keyboard in use are (wrong-key's keys, lower-cased): what the other kinds already make.
+struct OtherChar {
+  int letter = -1;
+  bool upper = false;
+  std::uint32_t near = 0;
+};
+
+inline OtherChar ReadOtherChar(std::string_view s, std::size_t i, std::size_t len,
+                               WordTables& tables) {
+  OtherChar c;
+  const char32_t ch = CharAt(s, i, len);
+  const char32_t lower = TurkishLower(ch);
+  c.letter = OtherLetter(lower);
+  if (c.letter < 0) return c;
+  c.upper = lower != ch;
+  c.near = 1u << c.letter;
+  if (const auto* e = tables.At(s, i).Find(ch))
+    for (const auto& m : e->neighbours) {
+      const std::string_view key = m.utf8;
+      if (key.empty() || CharLength(key, 0) != key.size()) continue;
+      if (const int x = OtherLetter(TurkishLower(CharAt(key, 0, key.size()))); x >= 0)
+        c.near |= 1u << x;
+    }
+  return c;
+}
+
+// other-key: each letter of kOtherLower in the line replaced by each other of its class (a vowel
+// by a vowel, a consonant by a consonant) that is none of its neighbours, from left to right and
+// in kOtherLower's order; written in the case of the letter replaced, at its position, the
+// letter written as the key.
+template <class Emit>
+inline void OtherKey(std::string_view s, const NeighbourTable& dic, Emit emit) {
+  WordTables tables(dic);
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    ++p;
+    const OtherChar c = ReadOtherChar(s, i, len, tables);
+    if (c.letter >= 0) {
+      const std::uint32_t vowel = (kOtherVowels >> c.letter) & 1u;
+      const std::uint32_t skip = c.near | (vowel ? ~kOtherVowels : kOtherVowels);
+      const std::string_view head = s.substr(0, i), tail = s.substr(i + len);
+      const std::string_view* letters = c.upper ? kOtherUpper : kOtherLower;
+      for (std::size_t x = 0; x < kOtherLetters; ++x)
+        if (!((skip >> x) & 1u)) emit(p, letters[x], head, letters[x], tail);
+    }
+    i += len;
+  }
+}
+
+// other-extra: each letter of kOtherLower put into each gap of the line, from before its first
+// character to after its last, unless doubled or extra-key make it there (the letter on either
+// side of the gap, or a neighbour of one). At the position of the character before the gap (1
+// for the gap before the first), in that character's case; a gap is used when that character is
+// one of kOtherLower's letters.
+template <class Emit>
+inline void OtherExtra(std::string_view s, const NeighbourTable& dic, Emit emit) {
+  if (s.empty()) return;
+  WordTables tables(dic);
+  const auto gap = [&](std::size_t offset, std::size_t p, const OtherChar& at,
+                       std::uint32_t skip) __attribute__((always_inline)) {
+    if (at.letter < 0) return;
+    const std::string_view head = s.substr(0, offset), tail = s.substr(offset);
+    const std::string_view* letters = at.upper ? kOtherUpper : kOtherLower;
+    for (std::size_t x = 0; x < kOtherLetters; ++x)
+      if (!((skip >> x) & 1u)) emit(p, letters[x], head, letters[x], tail);
+  };
+  OtherChar before;
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = CharLength(s, i);
+    const OtherChar c = ReadOtherChar(s, i, len, tables);
+    if (p == 0)
+      gap(0, 1, c, c.near);
+    else
+      gap(i, p, before, before.near | c.near);
+    before = c;
+    ++p;
+    i += len;
+  }
+  gap(s.size(), p, before, before.near);
+}
+
 // What the keyboard kinds and ascii need from a generator, or std::invalid_argument.
 inline const NeighbourTable& Table(const Generator& g) {
   if (!g.dic) throw std::invalid_argument("No neighbour table");
@@ -297,6 +447,12 @@ template <class Emit>
       return Dotless(s, emit);
     case TypoKind::AsciiPart:
       return AsciiPart(s, Folding(g), emit);
+    case TypoKind::DotlessPart:
+      return DotlessPart(s, emit);
+    case TypoKind::OtherKey:
+      return OtherKey(s, Table(g), emit);
+    case TypoKind::OtherExtra:
+      return OtherExtra(s, Table(g), emit);
   }
 }
 

@@ -62,10 +62,12 @@ def main():
     if args.keys:
         letters += "".join(v for records in typing.values() for v, *_ in records)
     fold = variants.ascii_folding(args.typogen, letters)
+    near = variants.neighbours(args.typogen)
     made = typogen_all(args.typogen, words)
     differ, kinds_differ, python_total, typogen_total = 0, 0, 0, 0
     for word in words:
-        want = {v: kind for v, _, kind in variants.word_variants(word, typing.get(word, ()), fold)}
+        want = {v: kind for v, _, kind in variants.word_variants(word, typing.get(word, ()), fold,
+                                                                  near)}
         got = {v: kind for v, kind in made[word].items() if v != word}
         python_total += len(want)
         typogen_total += len(got)

@@ -25,7 +25,8 @@ failures=0
 first="all ascii ascii+combo ascii+doubled ascii+extra-key ascii+missing ascii+swapped"
 first+=" ascii+wrong-key ascii-part combo dedupe dotless dotless+ascii dotless+ascii-part"
 first+=" dotless+combo dotless+doubled dotless+extra-key dotless+missing dotless+swapped"
-first+=" dotless+wrong-key doubled extra-key missing swapped wrong-key"
+first+=" dotless+wrong-key dotless-part doubled extra-key missing other-extra other-key swapped"
+first+=" wrong-key"
 # expect "COMMAND LINE" "EXPECTED COMPLETIONS", the cursor at the end of the line. The words are
 # split as bash splits them: at spaces, and around "=".
 expect() {
@@ -60,7 +61,7 @@ expect "typogen missing,wrong-key,a" \
 # A name of five is offered while none of them is given, and stands for them once given.
 expect "typogen missing,c" ""
 expect "typogen ascii,c" "ascii,combo"
-expect "typogen combo,dotless+combo,d" "combo,dotless+combo,dotless combo,dotless+combo,dotless+ascii combo,dotless+combo,dotless+ascii-part"
+expect "typogen combo,dotless+combo,d" "combo,dotless+combo,dotless combo,dotless+combo,dotless+ascii combo,dotless+combo,dotless+ascii-part combo,dotless+combo,dotless-part"
 expect "typogen dotless+wrong-key,dotless+c" ""
 expect "typogen missing -f j" "jsonl"
 expect "typogen missing --format=s" "synonyms"

@@ -99,7 +99,7 @@ TEST_F(LikelyMeantTest, NoHintForAFileThatExists) {
 TEST_F(LikelyMeantTest, UnknownKindSaysWhatWasMeant) {
   const std::string kinds =
       " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, ascii-part, dotless, "
-      "combo, all, dedupe)";
+      "dotless-part, other-key, other-extra, combo, all, dedupe)";
   const std::string first = "': the kind comes first, then the files: 'typogen KIND ";
   File("brands", "");
   struct Case {

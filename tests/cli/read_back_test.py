@@ -30,8 +30,10 @@ WORDS = ["kitap", "kitab", "a,b", 'say "hi"', "back\\slash", "#hash", "a=b", "ta
          # Every i typed as ı and marks left out in part, of a field that needs quotes too.
          "İğne,çiçekçi", "değişecek"]
 INPUT = ("\n".join(WORDS) + "\n").encode()
-KEYBOARD = {"wrong-key", "extra-key"}
+KEYBOARD = {"wrong-key", "extra-key", "other-key", "other-extra"}
 TYPING = {"missing", "swapped", "wrong-key", "doubled", "extra-key"}
+# The other kinds whose records say all that makes their variants.
+REBUILT = {"dotless-part", "other-key", "other-extra"}
 # The runs read back, each in every record format: the kinds with the window's keyboard, ascii
 # with both rules, and the keyboard kinds on real layouts.
 RUNS = [["combo"], ["ascii"], ["ascii", "--ascii=de"], ["wrong-key,extra-key", "-k", "tr"],
@@ -71,6 +73,16 @@ def rebuilt(word, kind, position, key):
         return {word[:i] + key + word[i + 1:]}
     if kind == "extra-key":
         return {word[:i + 1] + key + word[i + 1:], word[:i] + key + word[i:]}
+    if kind == "other-key":
+        return {word[:i] + key + word[i + 1:]}
+    if kind == "other-extra":
+        # After the letter at the position; the letter put in before the first is at 1 too.
+        return {word[:i + 1] + key + word[i + 1:]} | ({key + word} if position == 1 else set())
+    if kind == "dotless-part":
+        # Every i and İ as ı and I but the one at the position.
+        def every(s):
+            return s.replace("i", "ı").replace("İ", "I")
+        return {every(word[:i]) + word[i] + every(word[i + 1:])} if word[i] in "iİ" else set()
     sys.exit(f"read_back_test: unknown kind {kind!r}")
 
 
@@ -275,7 +287,7 @@ def read_back(*args):
     for variant, word, kind, position, key in records:
         # A two-step kind's key is its slip's.
         check((key is not None) == (kind.rpartition("+")[2] in KEYBOARD), f"key of {variant!r}")
-        if kind in TYPING:
+        if kind in TYPING or kind in REBUILT:
             check(variant in rebuilt(word, kind, position, key or ""),
                   f"{variant!r} is not {kind} of {word!r} at {position} with {key!r}")
     return records, marked
@@ -316,7 +328,7 @@ def main():
             check('"' in changed.get("obʺekt", {}).values(), f"{run}: no \" from ʺ")
         elif run[0] == "all":
             kinds = {r[2] for r in more}
-            check(len(kinds) == 20, f"{run}: the kinds of all are {sorted(kinds)}")
+            check(len(kinds) == 23, f"{run}: the kinds of all are {sorted(kinds)}")
             check(check_steps(more, check_ascii(more)) > 0, f"{run}: no two-step records")
             # -u keeps one record of each group, with its kind's name and its slip's origin.
             unique = read_csv(typogen(*run, "-u", "-f", "csv"))

@@ -16,14 +16,15 @@ namespace {
 const std::vector<std::string> kAll = {
     "missing",           "swapped",           "wrong-key",
     "doubled",           "extra-key",         "ascii",
-    "ascii-part",        "dotless",           "ascii+missing",
-    "ascii+swapped",     "ascii+wrong-key",   "ascii+doubled",
-    "ascii+extra-key",   "dotless+missing",   "dotless+swapped",
-    "dotless+wrong-key", "dotless+doubled",   "dotless+extra-key",
-    "dotless+ascii",     "dotless+ascii-part"};
+    "ascii-part",        "dotless",           "dotless-part",
+    "ascii+missing",     "ascii+swapped",     "ascii+wrong-key",
+    "ascii+doubled",     "ascii+extra-key",   "dotless+missing",
+    "dotless+swapped",   "dotless+wrong-key", "dotless+doubled",
+    "dotless+extra-key", "dotless+ascii",     "dotless+ascii-part",
+    "other-key",         "other-extra"};
 
 // Words that every kind has variants of, capitals and a field that needs quotes among them.
-const std::string kWords = "çiçeğüi\nİĞNE,iğne\nkitap\n";
+const std::string kWords = "çiçeğüi\nİĞNE,iğne\nkitap\nbilgisi\n";
 
 std::string Out(const Args& args, const std::string& input = kWords) {
   const Result r = RunTypogen(args, input);

@@ -130,10 +130,11 @@ TEST_F(TypogenLanguage, ArgumentErrorsInTurkish) {
   const Case cases[] = {
       {{"typo"},
        "bilinmeyen tür 'typo' (türler: missing, swapped, wrong-key, doubled, extra-key, ascii, "
-       "ascii-part, dotless, combo, all, dedupe)"},
+       "ascii-part, dotless, dotless-part, other-key, other-extra, combo, all, dedupe)"},
       {{"mising"},
        "bilinmeyen tür 'mising'; 'missing' mi demek istediniz? (türler: missing, swapped, "
-       "wrong-key, doubled, extra-key, ascii, ascii-part, dotless, combo, all, dedupe)"},
+       "wrong-key, doubled, extra-key, ascii, ascii-part, dotless, dotless-part, other-key, "
+       "other-extra, combo, all, dedupe)"},
       {{"missing+swapped"},
        "'missing+swapped' iki adımlı bir tür değil; iki adımlı türler, combo'nun bir TÜR'ü "
        "(missing, swapped, wrong-key, doubled, extra-key) ya da combo'nun kendisi için "

@@ -344,8 +344,8 @@ struct UsageCase {
 };
 
 const std::string kKinds =
-    " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, ascii-part, dotless, combo, "
-    "all, dedupe)";
+    " (kinds: missing, swapped, wrong-key, doubled, extra-key, ascii, ascii-part, dotless, "
+    "dotless-part, other-key, other-extra, combo, all, dedupe)";
 
 const std::string kNoTwoStep =
     " is not a two-step kind; they are ascii+KIND and dotless+KIND for a KIND of combo (missing, "

@@ -7,8 +7,9 @@
 // fields: the kind's name and the variant of the slip (B's record) the step was applied to, empty
 // for ascii-part. Then, a line "#fold" each, how ascii writes each character outside ASCII the
 // variants hold when it stands alone (what scripts/model asks typogen).
-// other-key and other-extra, and dotless in part, have no walk here: their records are made by
-// hand from each letter of the word and a few letters written.
+// other-key, other-extra and dotless in part come from their walks (the first two on each
+// board); other-key and other-extra records are also made by hand from each letter of the word
+// and a few letters written, some of them letters the walks never write.
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -256,21 +257,26 @@ int main(int argc, char** argv) {
                 model.Score(w, &slip, {}));
         }
       }
-    // Dotless in part: every i but the first as ı, İ as I.
-    std::string part;
-    std::size_t dotted = 0, first = 0;
-    for (std::size_t p = 1; p < at.size(); ++p) {
-      const std::string_view c = std::string_view(word).substr(at[p - 1], at[p] - at[p - 1]);
-      const bool i = c == "i", capital = c == "İ";
-      if ((i || capital) && dotted++ == 0) first = p;
-      part += (i || capital) && dotted > 1 ? (i ? "ı" : "I") : std::string(c);
-    }
-    if (dotted >= 2) {
-      const typo::StepOrigin step{typo::ModelStep::Dotless, true, dotted};
-      const typo::AnnotatedVariant v{word, typo::TypoKind::DotlessPart, first, "", {part}, step};
-      Print({part, word, v.kind, first, ""}, "-", step, model.Score(w, v),
-            model.Score(w, nullptr, step));
-    }
+    // The slips off the neighbours as the walks make them, on each board; the letters above
+    // stand for those they never write.
+    for (const typo::NeighbourTable& dic : boards)
+      for (const typo::TypoKind kind : {typo::TypoKind::OtherKey, typo::TypoKind::OtherExtra}) {
+        sink.put = [&](const typo::AnnotatedVariant& v) {
+          const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position,
+                                      std::string(v.key)};
+          const typo::SlipOrigin slip{v.kind, v.position, v.key, r.variant};
+          Print(r, KindName(kind), {}, model.Score(w, v), model.Score(w, &slip, {}));
+        };
+        typo::GenerateAnnotated(typo::Generator{kind, &dic}, word, sink);
+      }
+    // Dotless in part: each i or İ in turn left as it is, the others as ı and I.
+    sink.put = [&](const typo::AnnotatedVariant& v) {
+      const typo::VariantRecord r{v.Variant(), std::string(v.word), v.kind, v.position, ""};
+      if (v.step.step != typo::ModelStep::Dotless || !v.step.part)
+        throw std::logic_error("a dotless-part record's step is not its own");
+      Print(r, "-", v.step, model.Score(w, v), model.Score(w, nullptr, v.step));
+    };
+    typo::GenerateAnnotated(typo::Generator{typo::TypoKind::DotlessPart}, word, sink);
     seen += word;
   }
   // How ascii writes each character outside ASCII alone, as scripts/model/variants.py asks

@@ -5,12 +5,13 @@ usage: error_model_golden_test.py CASES_PROGRAM TABLE
 
 CASES_PROGRAM (error_model_cases.cpp) scores every typing record of the words below, each also
 after the dotless and the ascii step, every ascii record (alone and with dotless), the dotless
-variant, and records made by hand of the kinds without a walk there: other-key and other-extra
-at each letter with a few letters written, and dotless in part (every i but the first as ı);
+variant, the records of other-key, other-extra and dotless-part as their walks make them, and
+other-key and other-extra records made by hand at each letter with a few letters written
+(among them some the walks never write: é, a capital);
 this script computes each score again from the record with variants.typing_features and
 model.score on TABLE, the words lower-cased with data.turkish_lower, and compares (1e-9). The
-dotless records are variants.dotless of their word, the dotless in part records the first of
-variants.dotless_part.
+dotless records are variants.dotless of their word, the dotless in part records those of
+variants.dotless_part, in order.
 
 ascii-part's records and the two-step kinds' (A+B, A on each of B's records) are scored by the
 step they carry, a two-step record's slip by the variant of B it was made of. Of the words whose
@@ -165,7 +166,7 @@ def main():
     for word in WORDS:
         w = data.turkish_lower(word)
         for part, want in (("0", [variants.dotless(w)] if "i" in w else []),
-                           ("1", [v for v, _, _ in variants.dotless_part(w)][:1])):
+                           ("1", [v for v, _, _ in variants.dotless_part(w)])):
             made = [f[4] for f in (line.split("\t") for line in lines)
                     if f[0] == word and f[1] == "-" and f[5] == "dotless" and f[6] == part]
             if [data.turkish_lower(v) for v in made] != want:

@@ -162,12 +162,16 @@ TEST(AsciiPartTypos, WriteTheOtherSetsOfMarkedLettersWithoutTheirMarks) {
 TEST(Generators, MeasureOfTheOtherKindsIsWhatTheyWrite) {
   const std::string lines[] = {"",          "a",          "kitap",      "çiş ÇİŞ",         "İiıI",
                                "çöğüşiÇ",   "straße",     "STRAßE",     "c\u0327ö\u0308ğ", "a😀ç",
-                               "\xff\xc3ç", "a\xe2\x82i", "ğğğğğğğğğğ", "ğğğğğğğğğğğ"};
+                               "\xff\xc3ç", "a\xe2\x82i", "ğğğğğğğğğğ", "ğğğğğğğğğğğ",
+                               "İzmirli",   "i\xc4i",     "Kİ😀i K"};
   std::vector<KindStep> kinds = {{TypoKind::Ascii},
                                  {TypoKind::AsciiPart},
                                  {TypoKind::Dotless},
                                  {TypoKind::Ascii, TypoStep::Dotless},
-                                 {TypoKind::AsciiPart, TypoStep::Dotless}};
+                                 {TypoKind::AsciiPart, TypoStep::Dotless},
+                                 {TypoKind::DotlessPart},
+                                 {TypoKind::OtherKey},
+                                 {TypoKind::OtherExtra}};
   for (const TypoKind kind : kComboOrder)
     for (const TypoStep then : {TypoStep::Ascii, TypoStep::Dotless}) kinds.push_back({kind, then});
   for (const KindStep& k : kinds)
