@@ -13,6 +13,21 @@ using typo::TypoKind;
 // The literal kTryHelp holds, marked for the catalog.
 static_assert(kTryHelp == N_("Try 'typogen --help' for more information.\n"));
 
+namespace {
+
+// A kind's name and help; a name too long for the column has its help on the next line, under
+// the others'.
+std::string KindLine(TypoKind kind) {
+  std::string name(KindName(kind));
+  if (name.size() < 11)
+    name.resize(11, ' ');
+  else
+    name.append("\n").append(13, ' ');
+  return "  " + name + std::string(KindHelp(kind)) + "\n";
+}
+
+}  // namespace
+
 // In pieces for the catalog: a paragraph, or one option with its explanation.
 std::string Usage() {
   // TRANSLATORS: the names the user types stay as they are: typogen, the kinds (missing,
@@ -28,26 +43,11 @@ std::string Usage() {
   s += "\n";
   // TRANSLATORS: combo,ascii,dotless is typed by the user and stays as it is.
   s += _("Kinds, written in the order given (combo,ascii,dotless), each once:\n");
-  for (const TypoKind kind : typo::kComboOrder) {
-    // A name too long for the column has its help on the next line, under the others'.
-    std::string name(KindName(kind));
-    if (name.size() < 11)
-      name.resize(11, ' ');
-    else
-      name.append("\n").append(13, ' ');
-    s += "  " + name + std::string(KindHelp(kind)) + "\n";
-  }
+  for (const TypoKind kind : typo::kComboOrder) s += KindLine(kind);
   s += _("  combo      all five kinds, in the order above\n");
   for (const TypoKind kind : {TypoKind::Ascii, TypoKind::AsciiPart, TypoKind::Dotless,
-                              TypoKind::DotlessPart, TypoKind::OtherKey, TypoKind::OtherExtra}) {
-    // A name too long for the column has its help on the next line, under the others'.
-    std::string name(KindName(kind));
-    if (name.size() < 11)
-      name.resize(11, ' ');
-    else
-      name.append("\n").append(13, ' ');
-    s += "  " + name + std::string(KindHelp(kind)) + "\n";
-  }
+                              TypoKind::DotlessPart, TypoKind::OtherKey, TypoKind::OtherExtra})
+    s += KindLine(kind);
   // TRANSLATORS: A, B and KIND stand for kinds and may be translated; the kinds' names stay as
   // they are.
   s +=
