@@ -14,6 +14,7 @@
 #include "typo/annotated_variants.h"
 #include "typo/error_model.h"
 #include "typo/generators.h"
+#include "typo/keyboards.h"
 #include "typo/worker_threads.h"
 
 namespace {
@@ -160,13 +161,15 @@ TEST(RankWords, GiveTheSameOnOneThreadAsOnSeveral) {
     Args args;
     std::string input;
   };
-  const Run runs[] = {
+  std::vector<Run> runs = {
       {{"combo", "--top", "3"}, words},
       {{"combo", "--order=likely", "-f", "csv"}, words},
       {{"missing,doubled", "--min-score=0.01", "-f", "jsonl"}, words},
-      {{"combo", "--top=100", "-k", "tr"}, words},
       {{"combo", "--top=2", "-u"}, words},
   };
+  // An XKB board's capitals give more records to a word; a build without XKB has only the
+  // builtin table.
+  if (typo::XkbKeyboardsAvailable()) runs.push_back({{"combo", "--top=100", "-k", "tr"}, words});
   for (const Run& run : runs) {
     SCOPED_TRACE(testing::PrintToString(run.args));
     Result expected;
