@@ -107,7 +107,8 @@ TEST(OtherKey, ReplacesALetterByOneOfItsKindNoNeighbourGives) {
       "", 2);
   EXPECT_EQ(RecordsOf(TypoKind::OtherKey, Builtin(), "ok"), want);
   // The tr layout gives o the same letters beside it (k too) and k the same.
-  EXPECT_EQ(RecordsOf(TypoKind::OtherKey, TurkishXkb(), "ok"), want);
+  if (XkbKeyboardsAvailable())
+    EXPECT_EQ(RecordsOf(TypoKind::OtherKey, TurkishXkb(), "ok"), want);
   // Signs and letters of other alphabets are left as they are.
   EXPECT_TRUE(RecordsOf(TypoKind::OtherKey, Builtin(), "1-😀ß").empty());
 }
@@ -120,7 +121,7 @@ TEST(OtherKey, WritesCapitalsForCapitals) {
   Put(tr, "O",
       LettersBut(Plus({"a", "e", "ı", "i", "o", "ö", "u", "ü"}, {"j", "k", "l", "m"}), true), "",
       2);
-  EXPECT_EQ(RecordsOf(TypoKind::OtherKey, TurkishXkb(), "OK"), tr);
+  if (XkbKeyboardsAvailable()) EXPECT_EQ(RecordsOf(TypoKind::OtherKey, TurkishXkb(), "OK"), tr);
   std::vector<Record> builtin;
   Put(builtin, "", {"A", "E", "I", "İ", "Ö", "U", "Ü"}, "K", 1);
   Put(builtin, "O", LettersBut(Plus({"a", "e", "ı", "i", "o", "ö", "u", "ü"}, {"k"}), true), "",
@@ -147,7 +148,8 @@ TEST(OtherExtra, PutsInALetterNoDoublingNorNeighbourGives) {
   Put(tr, "", LettersBut(Plus(o, {"k"})), "ok", 1);
   Put(tr, "o", LettersBut(Plus(o, k)), "k", 1);
   Put(tr, "ok", LettersBut(k), "", 2);
-  EXPECT_EQ(RecordsOf(TypoKind::OtherExtra, TurkishXkb(), "ok"), tr);
+  if (XkbKeyboardsAvailable())
+    EXPECT_EQ(RecordsOf(TypoKind::OtherExtra, TurkishXkb(), "ok"), tr);
 }
 
 TEST(OtherExtra, TakesTheCaseOfTheLetterBeforeAndSkipsGapsAfterOthers) {
